@@ -1,0 +1,66 @@
+# The plug-in target. Its shared code (target Tessock) holds JUCE, the processor, the kit
+# and the editor; tests and tools link it so JUCE is compiled once.
+include(${CMAKE_SOURCE_DIR}/plugin/Settings.cmake)
+
+set(TESSOCK_FORMATS VST3 LV2 Standalone)
+if(TESSOCK_AAX_SDK_PATH)
+  list(APPEND TESSOCK_FORMATS AAX)
+endif()
+
+juce_add_plugin(Tessock
+  PRODUCT_NAME "${TESSOCK_PRODUCT_NAME}"
+  DESCRIPTION "${TESSOCK_DESCRIPTION}"
+  COMPANY_NAME "${TESSOCK_MAKER}"
+  COMPANY_WEBSITE "https://${TESSOCK_MAKER_DOMAIN}"
+  BUNDLE_ID "${TESSOCK_BUNDLE_ID}"
+  VERSION "${TESSOCK_VERSION}"
+  PLUGIN_MANUFACTURER_CODE ${TESSOCK_MAKER_CODE}
+  PLUGIN_CODE ${TESSOCK_PRODUCT_CODE}
+  FORMATS ${TESSOCK_FORMATS}
+  IS_SYNTH FALSE
+  NEEDS_MIDI_INPUT FALSE
+  NEEDS_MIDI_OUTPUT FALSE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  VST3_CATEGORIES Fx Dynamics
+  AAX_IDENTIFIER "${TESSOCK_AAX_IDENTIFIER}"
+  AAX_CATEGORY AAX_ePlugInCategory_Dynamics
+  LV2URI "${TESSOCK_LV2_URI}"
+  COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(Tessock
+  PUBLIC
+    ${TESSOCK_JUCE_DEFINITIONS}
+    # Debian's JUCE ignores LV2URI above; without this the turtle holds an invalid IRI.
+    JucePlugin_LV2URI="${TESSOCK_LV2_URI}"
+    TESSOCK_MAKER_DOMAIN="${TESSOCK_MAKER_DOMAIN}"
+    $<$<BOOL:${TESSOCK_TESTS}>:JUCE_LOG_ASSERTIONS=1>)
+
+target_include_directories(Tessock PUBLIC ${CMAKE_SOURCE_DIR})
+
+target_link_libraries(Tessock
+  PRIVATE
+    juce::juce_audio_utils
+    juce::juce_dsp
+  PUBLIC
+    tessock_dsp
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)
+
+# Debian's JUCE uses the system's FLAC and Ogg Vorbis for its audio formats.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TESSOCK_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+target_link_libraries(Tessock PUBLIC PkgConfig::TESSOCK_CODECS)
+
+if(TARGET TessockArt)
+  target_link_libraries(Tessock PRIVATE TessockArt)
+endif()
+
+# Product sources are added by each area below (processor, kit, editor).
+target_sources(Tessock PRIVATE
+  audio/P.cpp
+)
+
+# Consumers (tests, tools) get JUCE's headers and definitions without compiling JUCE again.
+target_include_directories(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,INCLUDE_DIRECTORIES>)
+target_compile_definitions(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,COMPILE_DEFINITIONS>)

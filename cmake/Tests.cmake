@@ -1,0 +1,31 @@
+# GoogleTest suites under CTest. Suites on JUCE link the product's shared code (target Tessock)
+# and a main that turns any JUCE assertion into a failed test.
+if(NOT TESSOCK_TESTS)
+  return()
+endif()
+
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(tessock_juce_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+target_link_libraries(tessock_juce_test_main PUBLIC Tessock GTest::gtest GTest::gmock)
+
+# tessock_add_test(name [JUCE] SOURCES ... [LIBS ...])
+function(tessock_add_test name)
+  cmake_parse_arguments(T "JUCE" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  if(T_JUCE)
+    target_link_libraries(${name} PRIVATE tessock_juce_test_main ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE tessock_dsp GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+endfunction()
+
+foreach(area audio plugin host kit art editor tools)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${area} ${CMAKE_BINARY_DIR}/tests/${area})
+  endif()
+endforeach()
