@@ -1,0 +1,11 @@
+# Google Benchmark programs, one folder each under bench/ with its own CMakeLists.txt.
+if(NOT TESSOCK_BENCHMARKS)
+  return()
+endif()
+find_package(benchmark REQUIRED)
+file(GLOB tessock_bench_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*/CMakeLists.txt)
+foreach(list ${tessock_bench_lists})
+  get_filename_component(dir ${list} DIRECTORY)
+  get_filename_component(name ${dir} NAME)
+  add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/bench/${name})
+endforeach()
