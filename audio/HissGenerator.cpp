@@ -1,0 +1,2 @@
+// HissGenerator: see the header.
+#include "audio/HissGenerator.h"

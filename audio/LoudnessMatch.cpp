@@ -1,0 +1,2 @@
+// LoudnessMatch: see the header.
+#include "audio/LoudnessMatch.h"

@@ -1,0 +1,65 @@
+// K-weighted measurement of the loudness the compressor takes away at 19 candidate thresholds,
+// turned into a bounded correction matchDb.
+#pragma once
+
+class LoudnessMatch
+{
+public:
+    static constexpr int numCandidates = 19;
+
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    void prepare (double sampleRate);
+
+    /** The K-weighted sample for channel 0 or 1. */
+    double weight (int channel, double x) noexcept
+    {
+        double* s = filterState[channel];
+        const double y1 = stage1.b0 * x + s[0];
+        s[0] = stage1.b1 * x - stage1.a1 * y1 + s[1];
+        s[1] = stage1.b2 * x - stage1.a2 * y1;
+        const double y2 = stage2.b0 * y1 + s[2];
+        s[2] = stage2.b1 * y1 - stage2.a1 * y2 + s[3];
+        s[3] = stage2.b2 * y1 - stage2.a2 * y2;
+        return y2;
+    }
+
+    /** One sample of channel-averaged weighted power and the detector level in dB. */
+    void addSample (double weightedPower, double levelDb) noexcept;
+
+    /** Moves matchDb one sample toward its target. */
+    void update (double squeeze, double makeUpDb) noexcept;
+
+    /** Forgets the analysis and restarts the blend from start. */
+    void reset (double start) noexcept;
+
+    /** Adopts a saved correction, clamped to +-12 dB. */
+    void restore (float savedMatchDb) noexcept;
+
+    double sampleRate = 44100.0;
+    Biquad stage1;
+    Biquad stage2;
+    double filterState[2][4] {};
+    double reductionCoef = 0.0;
+    double stepCoef = 0.0;
+    double matchCoef = 0.0;
+    double candidateReductionDb[numCandidates] {};
+    double candidateSum[numCandidates] {};
+    double candidateSlow1[numCandidates] {};
+    double candidateSlow2[numCandidates] {};
+    double lossDb[numCandidates] {};
+    double inputSum = 0.0;
+    double inputSlow1 = 0.0, inputSlow2 = 0.0;
+    int sampleCount = 0;
+    double activeSeconds = 0.0;
+    double blendWeight = 0.0;
+    double startDb = 0.0;
+    double matchDb = 0.0;
+    bool lossValid = false;
+
+private:
+    void step() noexcept;
+};

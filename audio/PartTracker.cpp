@@ -1,0 +1,2 @@
+// PartTracker: see the header.
+#include "audio/PartTracker.h"

@@ -1,0 +1,2 @@
+// SqueezeEngine: see the header.
+#include "audio/SqueezeEngine.h"

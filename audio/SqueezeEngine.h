@@ -1,0 +1,45 @@
+// The squeeze: a linked feed-forward 4:1 compressor whose threshold and make-up move together,
+// with a loudness correction and a timeline-locked hiss added before the gain.
+#pragma once
+
+#include "audio/HissGenerator.h"
+#include "audio/LoudnessMatch.h"
+#include "audio/PartTracker.h"
+
+#include <cstdint>
+
+class SqueezeEngine
+{
+public:
+    void prepare (double sampleRate, uint64_t seed);
+    void reseed (uint64_t seed);
+    void setSqueeze (double normalised) noexcept { squeezeTarget = normalised; }
+    void restorePart (float levelDb, double seconds, float matchDb);
+    void process (float* const* channels, int numChannels, int numSamples, int64_t position) noexcept;
+
+    double getPartLevelDb() const noexcept { return partTracker.partDb; }
+    double getPartSeconds() const noexcept { return partTracker.partSeconds; }
+    double getMatchDb() const noexcept { return loudnessMatch.matchDb; }
+    float getBlockPeakReductionDb() const noexcept { return blockPeakReductionDb; }
+
+    /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */
+    static double makeUpDb (double squeeze, double partLevelDb) noexcept;
+
+    double sampleRate = 44100.0;
+    double attackCoef = 0.0;
+    double releaseCoef = 0.0;
+    double reductionCoef = 0.0;
+    double squeezeCoef = 0.0;
+    double power = 0.0;
+    double envelope = 0.0;
+    double reductionDb = 0.0;
+    double squeeze = 0.4;
+    double squeezeTarget = 0.4;
+    double cachedSqueeze = -1.0;
+    double cachedPartDb = 0.0;
+    double currentMakeUpDb = 0.0;
+    PartTracker partTracker;
+    LoudnessMatch loudnessMatch;
+    float blockPeakReductionDb = 0.0f;
+    HissGenerator hiss;
+};
