@@ -1,0 +1,212 @@
+// K-weighting, the candidate analysis against a literal reference, and the correction's blend.
+#include "audio/LoudnessMatch.h"
+#include "DrumSignal.h"
+#include "LoudnessReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+LoudnessMatch prepared (double rate = 48000.0)
+{
+    LoudnessMatch m;
+    m.prepare (rate);
+    return m;
+}
+
+bool closeRelative (double a, double b, double tolerance)
+{
+    return std::abs (a - b) <= tolerance * std::max ({ std::abs (a), std::abs (b), 1e-300 });
+}
+} // namespace
+
+TEST (LoudnessMatch, WeightingMatchesTheStandardAt48k)
+{
+    LoudnessMatch unprepared;
+    EXPECT_EQ (unprepared.weight (0, 0.25), 0.25);
+    EXPECT_EQ (unprepared.weight (1, -0.5), -0.5);
+
+    const LoudnessMatch m = prepared();
+    // The published 48 kHz coefficients of the two K-weighting stages.
+    EXPECT_NEAR (m.stage1.b0, 1.53512485958697, 1e-9);
+    EXPECT_NEAR (m.stage1.b1, -2.69169618940638, 1e-9);
+    EXPECT_NEAR (m.stage1.b2, 1.19839281085285, 1e-9);
+    EXPECT_NEAR (m.stage1.a1, -1.69065929318241, 1e-9);
+    EXPECT_NEAR (m.stage1.a2, 0.73248077421585, 1e-9);
+    EXPECT_EQ (m.stage2.b0, 1.0);
+    EXPECT_EQ (m.stage2.b1, -2.0);
+    EXPECT_EQ (m.stage2.b2, 1.0);
+    EXPECT_NEAR (m.stage2.a1, -1.99004745483398, 1e-9);
+    EXPECT_NEAR (m.stage2.a2, 0.99007225036621, 1e-9);
+}
+
+TEST (LoudnessMatch, WeightingLiftsHighsAndBlocksDc)
+{
+    LoudnessMatch m = prepared();
+    auto gainAt = [&m] (double hz)
+    {
+        m.prepare (48000.0);
+        double sum = 0.0;
+        for (int i = 0; i < 96000; ++i)
+        {
+            const double y = m.weight (1, std::sin (2.0 * 3.141592653589793 * hz * i / 48000.0));
+            if (i >= 48000)
+                sum += y * y;
+        }
+        return 10.0 * std::log10 (sum / 48000.0 / 0.5);
+    };
+    EXPECT_NEAR (gainAt (1000.0), 0.7, 0.1);
+    EXPECT_NEAR (gainAt (10000.0), 4.0, 0.2);
+    EXPECT_LT (gainAt (10.0), -10.0);
+}
+
+// The analysis must agree with the literal reference over a long run of drums with gaps,
+// a new part in the middle and a sweeping squeeze.
+TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
+{
+    constexpr double rate = 48000.0;
+    const auto drums = drumsignal::make (rate, 12.0, -3.0, 3);
+    LoudnessMatch m = prepared (rate);
+    LoudnessReference ref;
+    ref.prepare (rate);
+
+    double power = 0.0, envelope = 0.0, worst = 0.0, worstMatch = 0.0;
+    const double attack = 1.0 - std::exp (-1.0 / (0.01 * rate));
+    const double release = 1.0 - std::exp (-1.0 / (0.1 * rate));
+    int steps = 0;
+    for (size_t k = 0; k < drums.left.size(); ++k)
+    {
+        const double l = drums.left[k], r = drums.right[k];
+        power += ((l * l + r * r) / 2.0 - power) * attack;
+        envelope = power > envelope ? power : envelope + (power - envelope) * release;
+        const double levelDb = 10.0 * std::log10 (std::max (1e-15, envelope));
+        const double yl = m.weight (0, l), yr = m.weight (1, r);
+        const double p = (yl * yl + yr * yr) / 2.0;
+
+        if (k == drums.left.size() / 2)
+        {
+            m.reset (0.0);
+            ref.reset (0.0);
+        }
+        m.addSample (p, levelDb);
+        ref.addSample (p, levelDb);
+        const double squeeze = 0.5 + 0.5 * std::sin (static_cast<double> (k) / rate);
+        m.update (squeeze, 3.0 * squeeze);
+        ref.update (squeeze, 3.0 * squeeze);
+
+        if (m.sampleCount == 0)
+        {
+            ++steps;
+            ASSERT_EQ (m.lossValid, ref.lossValid) << k;
+            for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+            {
+                ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
+                ASSERT_TRUE (closeRelative (m.candidateReductionDb[i], ref.candidateReductionDb[i], 1e-9)) << k << " " << i;
+                worst = std::max (worst, std::abs (m.lossDb[i] - ref.lossDb[i]));
+            }
+        }
+        worstMatch = std::max (worstMatch, std::abs (m.matchDb - ref.matchDb));
+    }
+    EXPECT_GT (steps, 10000);
+    EXPECT_TRUE (m.lossValid);
+    EXPECT_LT (worst, 1e-9);
+    EXPECT_LT (worstMatch, 1e-9);
+    // The run did compress: the deepest candidate took loudness away.
+    EXPECT_GT (m.lossDb[18], 3.0);
+}
+
+TEST (LoudnessMatch, DecaysToExactlyZeroWithoutSqueeze)
+{
+    LoudnessMatch m = prepared();
+    m.restore (6.0f);
+    int samples = 0;
+    while (m.matchDb != 0.0 && samples < 48000)
+    {
+        const double before = m.matchDb;
+        m.update (0.0, 0.0);
+        EXPECT_LT (std::abs (m.matchDb), std::abs (before));
+        ++samples;
+    }
+    EXPECT_EQ (m.matchDb, 0.0);
+    // About ln(6 / 1e-4) time constants of 50 ms.
+    EXPECT_NEAR (samples / 48000.0, 0.05 * std::log (6.0 / 1e-4), 0.01);
+    for (int i = 0; i < 1000; ++i)
+        m.update (0.0, 5.0);
+    EXPECT_EQ (m.matchDb, 0.0);
+}
+
+TEST (LoudnessMatch, WithoutAMeasurementItHeadsForTheStartClamped)
+{
+    struct Case
+    {
+        double start, expected;
+    };
+    for (const Case c : { Case { 20.0, 12.0 }, Case { -3.0, -3.0 }, Case { -40.0, -12.0 } })
+    {
+        LoudnessMatch m = prepared();
+        m.reset (c.start);
+        for (int i = 0; i < 48000; ++i)
+            m.update (0.7, 9.0);
+        EXPECT_FALSE (m.lossValid);
+        EXPECT_NEAR (m.matchDb, c.expected, 1e-6);
+    }
+}
+
+TEST (LoudnessMatch, RestoreClampsAndRestartsTheBlend)
+{
+    LoudnessMatch m = prepared();
+    for (int i = 0; i < 4800; ++i)
+        m.addSample (0.1, -5.0);
+    ASSERT_TRUE (m.lossValid);
+    const double lossBefore = m.lossDb[10];
+    const double reductionBefore = m.candidateReductionDb[10];
+
+    m.restore (20.0f);
+    EXPECT_EQ (m.matchDb, 12.0);
+    EXPECT_EQ (m.startDb, 12.0);
+    EXPECT_FALSE (m.lossValid);
+    EXPECT_EQ (m.activeSeconds, 0.0);
+    EXPECT_EQ (m.blendWeight, 0.0);
+    EXPECT_EQ (m.inputSlow2, 0.0);
+    EXPECT_EQ (m.lossDb[10], lossBefore);                 // stale values stay
+    EXPECT_EQ (m.candidateReductionDb[10], reductionBefore);
+
+    m.restore (-20.0f);
+    EXPECT_EQ (m.matchDb, -12.0);
+}
+
+TEST (LoudnessMatch, SilentStepsLeaveTheAnalysisAlone)
+{
+    LoudnessMatch m = prepared();
+    for (int i = 0; i < 4800; ++i)
+        m.addSample (0.1, -5.0);
+    const double slow = m.inputSlow2, seconds = m.activeSeconds, slowCandidate = m.candidateSlow2[18];
+    for (int i = 0; i < 4800; ++i)
+        m.addSample (1e-8, -80.0);
+    EXPECT_EQ (m.inputSlow2, slow);
+    EXPECT_EQ (m.activeSeconds, seconds);
+    EXPECT_EQ (m.candidateSlow2[18], slowCandidate);
+    EXPECT_NEAR (seconds, 4800.0 / 48000.0, 1e-12);
+    EXPECT_DOUBLE_EQ (m.blendWeight, -std::expm1 (-seconds));
+}
+
+TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)
+{
+    LoudnessMatch m = prepared();
+    for (int i = 0; i < 4810; ++i)
+        m.addSample (0.1, -5.0);
+    m.restore (4.0f);
+    for (int i = 0; i < 4810; ++i)
+        m.addSample (0.1, -5.0);
+    const double loss = m.lossDb[5], seconds = m.activeSeconds, match = m.matchDb;
+    m.prepare (96000.0);
+    EXPECT_EQ (m.sampleCount, 0);
+    EXPECT_EQ (m.inputSum, 0.0);
+    EXPECT_EQ (m.lossDb[5], loss);
+    EXPECT_EQ (m.activeSeconds, seconds);
+    EXPECT_EQ (m.matchDb, match);
+    EXPECT_TRUE (m.lossValid);
+    EXPECT_EQ (m.sampleRate, 96000.0);
+}

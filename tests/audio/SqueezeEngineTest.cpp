@@ -1,0 +1,366 @@
+// The engine: make-up model, gain path, glide, block independence, hiss sync, restore, bad input.
+#include "audio/SqueezeEngine.h"
+#include "DrumSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+struct Buffer
+{
+    std::vector<float> left, right;
+    float* channels[2];
+
+    explicit Buffer (size_t n) : left (n, 0.0f), right (n, 0.0f) { point(); }
+    explicit Buffer (const drumsignal::Stereo& s) : left (s.left), right (s.right) { point(); }
+    Buffer (const Buffer& other) : left (other.left), right (other.right) { point(); }
+    void point() { channels[0] = left.data(), channels[1] = right.data(); }
+    int size() const { return static_cast<int> (left.size()); }
+};
+
+SqueezeEngine preparedEngine (double squeeze, uint64_t seed = 11)
+{
+    SqueezeEngine e;
+    e.setSqueeze (squeeze);
+    e.prepare (rate, seed);
+    return e;
+}
+
+/** Runs a buffer through the engine in blocks of the given sizes (cycled), from position start. */
+void runBlocks (SqueezeEngine& e, Buffer& b, const std::vector<int>& sizes, int64_t start = 0)
+{
+    int done = 0;
+    for (size_t i = 0; done < b.size(); ++i)
+    {
+        const int n = std::min (sizes[i % sizes.size()], b.size() - done);
+        float* ch[2] = { b.left.data() + done, b.right.data() + done };
+        e.process (ch, 2, n, start + done);
+        done += n;
+    }
+}
+
+bool bitEqual (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+} // namespace
+
+TEST (SqueezeEngine, MakeUpModel)
+{
+    EXPECT_NEAR (SqueezeEngine::makeUpDb (0.4, -18.0), 1.3229, 5e-5);
+    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -18.0), 15.6929, 5e-5);
+    for (double level : { -120.0, -36.0, -20.5, -18.0, -6.0, 0.0, 12.0 })
+    {
+        EXPECT_EQ (SqueezeEngine::makeUpDb (0.0, level), 0.0) << level;
+        EXPECT_EQ (SqueezeEngine::makeUpDb (-0.5, level), 0.0) << level;
+    }
+    // Well above the threshold the make-up grows by 0.75 dB per dB of squeeze travel.
+    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), 0.75 * 18.0 - 0.5 + 0.38, 0.05);
+    // Continuous across the table's cells.
+    for (double s = 0.0; s <= 1.0; s += 0.05)
+        for (double level = -40.0; level <= 0.0; level += 0.5)
+            EXPECT_LT (std::abs (SqueezeEngine::makeUpDb (s + 1e-7, level + 1e-7) - SqueezeEngine::makeUpDb (s, level)), 1e-4)
+                << s << " " << level;
+}
+
+TEST (SqueezeEngine, PrepareSetsCoefficientsAndKeepsTheLearnedPart)
+{
+    SqueezeEngine e;
+    e.setSqueeze (0.8);
+    e.prepare (-1.0, 3);
+    EXPECT_EQ (e.sampleRate, 44100.0);
+    EXPECT_DOUBLE_EQ (e.attackCoef, -std::expm1 (-1.0 / 441.0));
+    EXPECT_EQ (e.squeeze, 0.8); // no glide after a prepare
+    EXPECT_EQ (e.cachedSqueeze, -1.0);
+
+    e.restorePart (-10.0f, 4.0, 2.5f);
+    e.prepare (96000.0, 3);
+    EXPECT_EQ (e.getPartLevelDb(), -10.0);
+    EXPECT_EQ (e.getPartSeconds(), 4.0);
+    EXPECT_EQ (e.getMatchDb(), 2.5);
+    EXPECT_EQ (e.hiss.lowPassHz, 30000.0);
+}
+
+TEST (SqueezeEngine, AtZeroSqueezeTheOutputIsInputPlusHiss)
+{
+    const drumsignal::Stereo drums = drumsignal::make (rate, 1.0, 0.0, 2);
+    Buffer in (drums), silent (static_cast<size_t> (in.size()));
+    SqueezeEngine a = preparedEngine (0.0), b = preparedEngine (0.0);
+    runBlocks (a, in, { 512 });
+    runBlocks (b, silent, { 512 });
+    double hissSum = 0.0;
+    for (int i = 0; i < in.size(); ++i)
+    {
+        ASSERT_EQ (in.left[i], drums.left[i] + silent.left[i]) << i;
+        ASSERT_EQ (in.right[i], drums.right[i] + silent.right[i]) << i;
+        hissSum += static_cast<double> (silent.left[i]) * silent.left[i];
+    }
+    EXPECT_NEAR (std::sqrt (hissSum / in.size()) / std::pow (10.0, -4.2), 1.0, 0.05);
+    EXPECT_EQ (a.getBlockPeakReductionDb(), 0.0f);
+}
+
+TEST (SqueezeEngine, BlockSizesDoNotChangeTheResult)
+{
+    const drumsignal::Stereo drums = drumsignal::make (rate, 3.0, 0.0, 4);
+    Buffer whole (drums), halves (drums), odd (drums);
+    SqueezeEngine a = preparedEngine (0.7), b = preparedEngine (0.7), c = preparedEngine (0.7);
+    runBlocks (a, whole, { 1024 });
+    runBlocks (b, halves, { 512 });
+    runBlocks (c, odd, { 1, 77, 4096, 13, 600 });
+    EXPECT_TRUE (bitEqual (whole.left, halves.left));
+    EXPECT_TRUE (bitEqual (whole.right, halves.right));
+    EXPECT_TRUE (bitEqual (whole.left, odd.left));
+    EXPECT_TRUE (bitEqual (whole.right, odd.right));
+    EXPECT_EQ (a.getMatchDb(), c.getMatchDb());
+    EXPECT_EQ (a.getPartLevelDb(), c.getPartLevelDb());
+}
+
+TEST (SqueezeEngine, SameSeedGivesBitIdenticalHissWhateverTheBlocks)
+{
+    Buffer x (48000), y (48000), other (48000);
+    SqueezeEngine a = preparedEngine (0.0, 77), b = preparedEngine (0.0, 77), c = preparedEngine (0.0, 78);
+    runBlocks (a, x, { 64 }, 1000);
+    runBlocks (b, y, { 1000, 3, 333 }, 1000);
+    runBlocks (c, other, { 64 }, 1000);
+    EXPECT_TRUE (bitEqual (x.left, y.left));
+    EXPECT_TRUE (bitEqual (x.right, y.right));
+    EXPECT_FALSE (bitEqual (x.left, other.left));
+    EXPECT_FALSE (bitEqual (x.left, x.right));
+}
+
+TEST (SqueezeEngine, AGapInTheTimelineResynchronisesTheHiss)
+{
+    SqueezeEngine continuous = preparedEngine (0.0), jumping = preparedEngine (0.0);
+    Buffer all (1024), first (256), second (512);
+    continuous.process (all.channels, 2, 1024, 0);
+    jumping.process (first.channels, 2, 256, 0);
+    EXPECT_EQ (jumping.hiss.expectedPosition, 256);
+    jumping.process (second.channels, 2, 512, 512);
+    EXPECT_EQ (jumping.hiss.expectedPosition, 1024);
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_NEAR (second.left[i], all.left[512 + i], 1e-9) << i;
+        ASSERT_NEAR (second.right[i], all.right[512 + i], 1e-9) << i;
+    }
+    // Without the jump it carries straight on: the first 256 samples match exactly.
+    EXPECT_TRUE (bitEqual (first.left, std::vector<float> (all.left.begin(), all.left.begin() + 256)));
+}
+
+TEST (SqueezeEngine, ReseedAndChannelCountChangesSyncAtTheNextBlock)
+{
+    SqueezeEngine e = preparedEngine (0.0, 5);
+    Buffer a (256), b (256);
+    e.process (a.channels, 2, 256, 0);
+    e.reseed (6);
+    EXPECT_EQ (e.hiss.expectedPosition, INT64_MIN);
+    e.process (b.channels, 2, 256, 256);
+    EXPECT_EQ (e.hiss.expectedPosition, 512);
+
+    SqueezeEngine fresh = preparedEngine (0.0, 6);
+    Buffer c (512);
+    fresh.process (c.channels, 2, 512, 0);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR (b.left[i], c.left[256 + i], 1e-9);
+
+    e.process (b.channels, 1, 256, 512);
+    EXPECT_EQ (e.hiss.syncedChannels, 1);
+    e.process (b.channels, 5, 256, 768); // only two channels are processed
+    EXPECT_EQ (e.hiss.syncedChannels, 2);
+}
+
+TEST (SqueezeEngine, SqueezeGlidesAndLandsExactly)
+{
+    SqueezeEngine e = preparedEngine (0.0);
+    e.setSqueeze (1.0);
+    Buffer b (1);
+    const double coef = e.squeezeCoef;
+    double expected = 0.0, previous = 0.0;
+    int k = 0;
+    for (; k < 48000 && e.squeeze != 1.0; ++k)
+    {
+        e.process (b.channels, 2, 1, k);
+        expected += (1.0 - expected) * coef;
+        if (e.squeeze != 1.0)
+            ASSERT_DOUBLE_EQ (e.squeeze, expected) << k;
+        ASSERT_GE (e.squeeze, previous);
+        ASSERT_LE (e.squeeze - previous, coef * 1.0000001);
+        previous = e.squeeze;
+    }
+    EXPECT_EQ (e.squeeze, 1.0);
+    // 20 ms per time constant, snapping within 1e-6: ln(1e6) time constants.
+    EXPECT_NEAR (k / rate, 0.02 * std::log (1e6), 0.001);
+    EXPECT_NEAR (e.squeeze, 1.0, 0.0); // exact
+    e.process (b.channels, 2, 1, k);
+    EXPECT_EQ (e.squeeze, 1.0);
+}
+
+TEST (SqueezeEngine, SteadySineIsReducedByTheStaticCurve)
+{
+    for (const double amplitude : { 0.5, 0.1 })
+    {
+        SCOPED_TRACE (amplitude);
+        SqueezeEngine e = preparedEngine (1.0);
+        Buffer b (static_cast<size_t> (rate));
+        for (int i = 0; i < b.size(); ++i)
+            b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 1000.0 * i / rate));
+        runBlocks (e, b, { 512 });
+        const double level = 10.0 * std::log10 (amplitude * amplitude / 2.0);
+        EXPECT_NEAR (e.reductionDb, 0.75 * (level + 36.0), 0.1);
+        EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.reductionDb) - 1e-4f);
+        EXPECT_NEAR (e.getBlockPeakReductionDb(), 0.75 * (level + 36.0), 0.1);
+    }
+}
+
+TEST (SqueezeEngine, RestorePartClampsAndIgnoresBadValues)
+{
+    struct Case
+    {
+        float level;
+        double seconds;
+        float match;
+        bool adopted;
+        double expectedLevel, expectedSeconds, expectedMatch;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { -100.0f, 30.0, 20.0f, true, -80.0, 10.0, 12.0 },
+        { 9.0f, 1.0, -20.0f, true, 6.0, 1.0, -12.0 },
+        { -14.0f, 2.0, nan, true, -14.0, 2.0, 0.0 },
+        { nan, 2.0, 3.0f, false, -18.0, 0.0, 0.0 },
+        { inf, 2.0, 3.0f, false, -18.0, 0.0, 0.0 },
+        { -14.0f, 0.0, 3.0f, false, -18.0, 0.0, 0.0 },
+        { -14.0f, std::numeric_limits<double>::quiet_NaN(), 3.0f, false, -18.0, 0.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.level);
+        SqueezeEngine e = preparedEngine (0.5);
+        e.cachedSqueeze = 0.5;
+        e.restorePart (c.level, c.seconds, c.match);
+        EXPECT_EQ (e.getPartLevelDb(), c.expectedLevel);
+        EXPECT_EQ (e.partTracker.smoothedPartDb, c.expectedLevel);
+        EXPECT_EQ (e.getPartSeconds(), c.expectedSeconds);
+        EXPECT_EQ (e.getMatchDb(), c.expectedMatch);
+        EXPECT_EQ (e.cachedSqueeze, c.adopted ? -1.0 : 0.5);
+    }
+}
+
+TEST (SqueezeEngine, MatchDecaysToZeroAtZeroSqueezeThenGainStops)
+{
+    SqueezeEngine e = preparedEngine (0.0);
+    e.restorePart (-18.0f, 5.0, 6.0f);
+    const drumsignal::Stereo drums = drumsignal::make (rate, 1.0, -6.0, 8);
+    Buffer b (drums), hissOnly (static_cast<size_t> (b.size()));
+    SqueezeEngine reference = preparedEngine (0.0);
+    runBlocks (e, b, { 480 });
+    runBlocks (reference, hissOnly, { 480 });
+    EXPECT_EQ (e.getMatchDb(), 0.0);
+
+    // The first sample carries the restored +6 dB.
+    EXPECT_NEAR (b.left[0] / (drums.left[0] + hissOnly.left[0]), std::pow (10.0, 6.0 / 20.0), 1e-3);
+    // Once the match has snapped to zero the output is input plus hiss, exactly.
+    for (int i = b.size() - 4800; i < b.size(); ++i)
+        ASSERT_EQ (b.left[i], drums.left[i] + hissOnly.left[i]) << i;
+}
+
+TEST (SqueezeEngine, EmptyBlockOnlySynchronises)
+{
+    SqueezeEngine e = preparedEngine (1.0);
+    const drumsignal::Stereo drums = drumsignal::make (rate, 0.2, 0.0, 1);
+    Buffer b (drums);
+    runBlocks (e, b, { 512 });
+    ASSERT_GT (e.getBlockPeakReductionDb(), 0.0f);
+    const double power = e.power, envelope = e.envelope, reduction = e.reductionDb, squeeze = e.squeeze;
+    const float hissState = e.hiss.state[0][2];
+    e.setSqueeze (0.2);
+    e.process (b.channels, 2, 0, 777);
+    EXPECT_EQ (e.getBlockPeakReductionDb(), 0.0f);
+    EXPECT_EQ (e.hiss.expectedPosition, 777);
+    EXPECT_NE (e.hiss.state[0][2], hissState); // synchronised to 777
+    EXPECT_EQ (e.power, power);
+    EXPECT_EQ (e.envelope, envelope);
+    EXPECT_EQ (e.reductionDb, reduction);
+    EXPECT_EQ (e.squeeze, squeeze);
+
+    // No channels at all: nothing is touched.
+    e.process (nullptr, 0, 64, 777);
+    EXPECT_EQ (e.hiss.expectedPosition, 777 + 64);
+    EXPECT_EQ (e.power, power);
+}
+
+TEST (SqueezeEngine, NonFiniteSamplesDoNotPoisonTheDetector)
+{
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    for (const float value : bad)
+    {
+        SCOPED_TRACE (value);
+        const drumsignal::Stereo drums = drumsignal::make (rate, 2.0, 0.0, 9);
+        Buffer poisoned (drums), zeroed (drums);
+        const int at = 24000;
+        poisoned.left[at] = poisoned.right[at] = value;
+        zeroed.left[at] = zeroed.right[at] = 0.0f;
+        SqueezeEngine a = preparedEngine (1.0), b = preparedEngine (1.0);
+        runBlocks (a, poisoned, { 512 });
+        runBlocks (b, zeroed, { 512 });
+
+        // The bad sample passes (with hiss and gain), everything else is as if it had been silence.
+        EXPECT_FALSE (std::isfinite (poisoned.left[at]));
+        poisoned.left[at] = zeroed.left[at];
+        poisoned.right[at] = zeroed.right[at];
+        EXPECT_TRUE (bitEqual (poisoned.left, zeroed.left));
+        EXPECT_TRUE (bitEqual (poisoned.right, zeroed.right));
+        EXPECT_TRUE (std::isfinite (a.power) && std::isfinite (a.envelope) && std::isfinite (a.reductionDb));
+        EXPECT_GT (a.reductionDb, 1.0); // still compressing
+        EXPECT_TRUE (std::isfinite (a.getMatchDb()));
+    }
+}
+
+TEST (SqueezeEngine, OneBadChannelKeepsTheOutputFiniteAndTheReductionAlive)
+{
+    const drumsignal::Stereo drums = drumsignal::make (rate, 2.0, 0.0, 10);
+    Buffer b (drums);
+    for (int i = 1000; i < 1100; ++i)
+        b.right[i] = std::numeric_limits<float>::quiet_NaN();
+    SqueezeEngine e = preparedEngine (1.0);
+    runBlocks (e, b, { 512 });
+    for (int i = 0; i < b.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (b.left[i])) << i;
+        if (i < 1000 || i >= 1100)
+            ASSERT_TRUE (std::isfinite (b.right[i])) << i;
+    }
+    EXPECT_GT (e.reductionDb, 1.0);
+    EXPECT_TRUE (std::isfinite (e.getPartLevelDb()));
+}
+
+TEST (SqueezeEngine, ANewPartRestartsTheMatch)
+{
+    SqueezeEngine e = preparedEngine (0.6);
+    auto sine = [] (double amplitude, double seconds)
+    {
+        Buffer b (static_cast<size_t> (seconds * rate));
+        for (int i = 0; i < b.size(); ++i)
+            b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 100.0 * i / rate));
+        return b;
+    };
+    Buffer quiet = sine (0.01, 10.5);
+    runBlocks (e, quiet, { 512 });
+    EXPECT_EQ (e.getPartSeconds(), 10.0);
+    EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.00005), 0.01);
+    EXPECT_GT (e.loudnessMatch.activeSeconds, 10.0);
+
+    // 20 dB up: declared on the 21st window, after 1.05 s.
+    Buffer loud = sine (0.1, 1.5);
+    runBlocks (e, loud, { 512 }, quiet.size());
+    EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.005), 2.0);
+    EXPECT_NEAR (e.getPartSeconds(), 0.05 * 10, 0.051);
+    EXPECT_NEAR (e.loudnessMatch.activeSeconds, 0.45, 0.06);
+}
