@@ -1,0 +1,6 @@
+// The product's embedded resource table (pictures and layout documents) as an art source.
+#pragma once
+
+#include "kit/ArtSource.h"
+
+const zell::ArtSource& tessockArtSource();
