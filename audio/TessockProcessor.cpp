@@ -1,0 +1,288 @@
+// The plug-in's audio processor: parameter, engine hand-over, meters and saved state.
+#include "audio/TessockProcessor.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+const juce::Identifier noiseSeedId { "noiseSeed" };
+const juce::Identifier partLevelId { "partLevelDb" };
+const juce::Identifier partSecondsId { "partSeconds" };
+const juce::Identifier partMatchId { "partMatchDb" };
+
+// The meters only ever rise here; a reader takes a value by exchanging it with 0.
+void raise (std::atomic<float>& meter, float value) noexcept
+{
+    auto current = meter.load (std::memory_order_relaxed);
+    while (value > current && ! meter.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+// Converting a finite double outside float's range is undefined; saturate it instead so an
+// absurd saved level ends up at the engine's clamp rather than as an infinity.
+float toFloat (double value) noexcept
+{
+    if (std::isfinite (value))
+        return (float) juce::jlimit ((double) -FLT_MAX, (double) FLT_MAX, value);
+
+    return (float) value;
+}
+} // namespace
+
+TessockProcessor::TessockProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "STATE", createParameterLayout())
+{
+    squeezeValue = parameters.getRawParameterValue ("squeeze");
+    currentSeed.exchange (getOrCreateNoiseSeed());
+}
+
+TessockProcessor::~TessockProcessor() = default;
+
+const juce::String TessockProcessor::getName() const { return "Tessock"; }
+
+juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 },
+                                                             "Squeeze",
+                                                             juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
+                                                             40.0f));
+    return layout;
+}
+
+void TessockProcessor::giveEngineSqueeze()
+{
+    const auto raw = (double) squeezeValue->load (std::memory_order_relaxed);
+    // A NaN would survive a clamp and silence the engine for good; it counts as no squeeze.
+    engine.setSqueeze (std::isnan (raw) ? 0.0 : juce::jlimit (0.0, 100.0, raw) / 100.0);
+}
+
+void TessockProcessor::prepareToPlay (double sampleRate, int)
+{
+    engineSeed = currentSeed.load();
+    giveEngineSqueeze();
+    engine.prepare (sampleRate, engineSeed);
+    applyRestoredPart();
+    nextBlockSample = 0;
+    hasLastHostSample = false;
+    setLatencySamples (0);
+}
+
+void TessockProcessor::releaseResources() {}
+
+int64_t TessockProcessor::blockPosition (int numSamples)
+{
+    auto position = nextBlockSample;
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto info = host->getPosition(); info.hasValue() && info->getIsPlaying())
+        {
+            if (const auto time = info->getTimeInSamples(); time.hasValue())
+            {
+                // Only a fresh host position is taken; a repeated one gets the continuation.
+                if (! hasLastHostSample || *time != lastHostSample)
+                    position = *time;
+
+                lastHostSample = *time;
+                hasLastHostSample = true;
+            }
+        }
+    }
+
+    nextBlockSample = position + numSamples;
+    return position;
+}
+
+void TessockProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    auto mainBus = getBusBuffer (buffer, true, 0);
+    const auto numSamples = mainBus.getNumSamples();
+
+    if (const auto seed = currentSeed.load(); seed != engineSeed)
+    {
+        engineSeed = seed;
+        engine.reseed (seed);
+    }
+
+    giveEngineSqueeze();
+    applyRestoredPart();
+
+    blockStartSample = blockPosition (numSamples);
+
+    const auto inputPeak = mainBus.getMagnitude (0, numSamples);
+    engine.process (mainBus.getArrayOfWritePointers(), mainBus.getNumChannels(), numSamples, blockStartSample);
+
+    publishLivePart();
+
+    raise (peakReductionDb, engine.getBlockPeakReductionDb());
+    raise (peakInput, inputPeak);
+    raise (peakOutput, mainBus.getMagnitude (0, numSamples));
+
+    blockCounter.fetch_add (1);
+}
+
+double TessockProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TessockProcessor::acceptsMidi() const { return false; }
+bool TessockProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* TessockProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TessockProcessor::hasEditor() const { return true; }
+
+int TessockProcessor::getNumPrograms() { return 1; }
+int TessockProcessor::getCurrentProgram() { return 0; }
+void TessockProcessor::setCurrentProgram (int) {}
+
+// Hosts list this program by name; an empty one shows as a blank entry.
+const juce::String TessockProcessor::getProgramName (int) { return "Default"; }
+
+void TessockProcessor::changeProgramName (int, const juce::String&) {}
+
+void TessockProcessor::publishLivePart()
+{
+    livePart.levelDb.store (toFloat (engine.getPartLevelDb()), std::memory_order_relaxed);
+    livePart.seconds.store (engine.getPartSeconds(), std::memory_order_relaxed);
+    livePart.matchDb.store (toFloat (engine.getMatchDb()), std::memory_order_relaxed);
+}
+
+void TessockProcessor::applyRestoredPart()
+{
+    if (restoredPartPending.exchange (false, std::memory_order_acquire))
+    {
+        engine.restorePart (restoredPart.levelDb.load (std::memory_order_relaxed),
+                            restoredPart.seconds.load (std::memory_order_relaxed),
+                            restoredPart.matchDb.load (std::memory_order_relaxed));
+
+        // Published at once: a save between prepareToPlay and the first block must not
+        // lose the part the engine has just taken.
+        publishLivePart();
+    }
+}
+
+void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = parameters.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    const auto& part = restoredPartPending.load (std::memory_order_acquire) ? restoredPart : livePart;
+    const auto seconds = part.seconds.load (std::memory_order_relaxed);
+
+    if (seconds > 0.0)
+    {
+        xml->setAttribute (partLevelId, (double) part.levelDb.load (std::memory_order_relaxed));
+        xml->setAttribute (partSecondsId, seconds);
+        xml->setAttribute (partMatchId, (double) part.matchDb.load (std::memory_order_relaxed));
+    }
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    // XML tags are case-sensitive; a near miss like "state" is foreign data too.
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
+        return;
+
+    if (const auto seconds = xml->getDoubleAttribute (partSecondsId, 0.0); seconds > 0.0)
+    {
+        restoredPart.levelDb.store (toFloat (xml->getDoubleAttribute (partLevelId, -18.0)), std::memory_order_relaxed);
+        restoredPart.seconds.store (seconds, std::memory_order_relaxed);
+        restoredPart.matchDb.store (toFloat (xml->getDoubleAttribute (partMatchId, 0.0)), std::memory_order_relaxed);
+        restoredPartPending.store (true, std::memory_order_release);
+    }
+
+    xml->removeAttribute (partLevelId);
+    xml->removeAttribute (partSecondsId);
+    xml->removeAttribute (partMatchId);
+
+    while (auto* sideChain = xml->getChildByAttribute ("id", "sc"))
+        xml->removeChildElement (sideChain, true);
+
+    // A value that reads as NaN would reach the parameter unclamped; without it the
+    // parameter takes its default.
+    for (auto* child : xml->getChildIterator())
+        if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
+            child->removeAttribute ("value");
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    currentSeed.exchange (getOrCreateNoiseSeed());
+}
+
+bool TessockProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::String TessockProcessor::seedToText (uint64_t seed)
+{
+    return juce::String ((juce::uint64) seed);
+}
+
+std::optional<uint64_t> TessockProcessor::seedFromText (const juce::String& text)
+{
+    const auto length = text.length();
+
+    if (length == 0 || length > 20)
+        return std::nullopt;
+
+    uint64_t value = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c < '0' || c > '9')
+            return std::nullopt;
+
+        const auto digit = (uint64_t) (c - '0');
+
+        if (value > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+
+        value = value * 10 + digit;
+    }
+
+    return value;
+}
+
+uint64_t TessockProcessor::getOrCreateNoiseSeed()
+{
+    const auto& stored = parameters.state.getProperty (noiseSeedId);
+
+    if (stored.isString())
+        if (const auto seed = seedFromText (stored.toString()))
+            return *seed;
+
+    auto& random = juce::Random::getSystemRandom();
+    const auto upper = (uint64_t) (juce::uint32) random.nextInt();
+    const auto lower = (uint64_t) (juce::uint32) random.nextInt();
+    const auto seed = (upper << 32) | lower;
+
+    parameters.state.setProperty (noiseSeedId, seedToText (seed), nullptr);
+    return seed;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TessockProcessor();
+}

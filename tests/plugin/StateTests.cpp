@@ -1,0 +1,348 @@
+// Saved state: layout of the XML, seed text, learned part, and what bad data must not do.
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace tessock_test;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+
+// A block of no samples hands a pending part to the engine without measuring anything.
+void handOverWithoutMeasuring (TessockProcessor& processor)
+{
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+}
+
+juce::MemoryBlock savedBlock (TessockProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+// The hiss of one block at squeeze 0 depends only on the seed the engine holds.
+juce::AudioBuffer<float> hissOf (TessockProcessor& processor)
+{
+    processor.setPlayHead (nullptr);
+    setSqueeze (processor, 0.0f);
+    processor.prepareToPlay (sampleRate, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
+juce::AudioBuffer<float> hissOfSeed (uint64_t seed)
+{
+    SqueezeEngine engine;
+    engine.setSqueeze (0.0);
+    engine.prepare (sampleRate, seed);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    engine.process (buffer.getArrayOfWritePointers(), 2, 256, 0);
+    return buffer;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST (TessockState, NewInstanceSavesItsSeedAndTheParameterOnly)
+{
+    TessockProcessor processor;
+    auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_TRUE (xml->hasTagName ("STATE"));
+    EXPECT_TRUE (TessockProcessor::seedFromText (xml->getStringAttribute ("noiseSeed")).has_value());
+    EXPECT_FALSE (xml->hasAttribute ("partLevelDb"));
+    EXPECT_FALSE (xml->hasAttribute ("partSeconds"));
+    EXPECT_FALSE (xml->hasAttribute ("partMatchDb"));
+
+    ASSERT_EQ (xml->getNumChildElements(), 1);
+    auto* param = xml->getChildElement (0);
+    EXPECT_TRUE (param->hasTagName ("PARAM"));
+    EXPECT_EQ (param->getStringAttribute ("id"), "squeeze");
+    EXPECT_DOUBLE_EQ (param->getDoubleAttribute ("value"), 40.0);
+
+    // Silence teaches the engine nothing, so still no part after playing it.
+    processor.prepareToPlay (sampleRate, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (silence, midi);
+    EXPECT_FALSE (savedXml (processor)->hasAttribute ("partSeconds"));
+
+    // The engine plays the seed the state carries.
+    TessockProcessor other;
+    const auto seed = savedSeed (other);
+    EXPECT_TRUE (sameSamples (hissOf (other), hissOfSeed (seed)));
+    EXPECT_NE (seed, savedSeed (processor));
+}
+
+TEST (TessockState, SeedsRoundTripOverTheWholeRange)
+{
+    const std::vector<uint64_t> seeds { 0, 1, 4294967295ull, 4294967296ull, 9223372036854775807ull,
+                                        9223372036854775808ull, 9223372036854775809ull,
+                                        12345678901234567890ull, 18446744073709551615ull };
+
+    for (const auto seed : seeds)
+    {
+        SCOPED_TRACE (seed);
+        const auto text = TessockProcessor::seedToText (seed);
+        EXPECT_EQ (TessockProcessor::seedFromText (text), seed);
+
+        TessockProcessor first;
+        restoreXml (first, *stateWith ("noiseSeed=\"" + text + "\""));
+        EXPECT_EQ (savedSeedText (first), text);
+
+        TessockProcessor second;
+        restoreXml (second, *savedXml (first));
+        EXPECT_EQ (savedSeedText (second), text);
+        EXPECT_TRUE (sameSamples (hissOf (second), hissOfSeed (seed)));
+    }
+}
+
+TEST (TessockState, UnreadableSeedTextCountsAsMissing)
+{
+    const std::vector<juce::String> texts { "", "abc", "-1", "+5", " 5", "5 ", "12a", "1e5", "0x10", "5.0",
+                                            "18446744073709551616", "99999999999999999999",
+                                            "000000000000000000000001", juce::CharPointer_UTF8 ("\xd9\xa1\xd9\xa2") };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        TessockProcessor processor;
+        const auto before = savedSeedText (processor);
+        restoreXml (processor, *stateWith ("noiseSeed=\"" + text + "\""));
+
+        // A new seed is drawn, written as plain decimal text, and it is the one that plays.
+        const auto after = savedSeedText (processor);
+        const auto parsed = TessockProcessor::seedFromText (after);
+        ASSERT_TRUE (parsed.has_value()) << after;
+        EXPECT_NE (after, text);
+        EXPECT_NE (after, before);
+        EXPECT_EQ (after, TessockProcessor::seedToText (*parsed));
+        EXPECT_TRUE (sameSamples (hissOf (processor), hissOfSeed (*parsed)));
+    }
+
+    // Leading zeros are still a plain decimal of the same value.
+    EXPECT_EQ (TessockProcessor::seedFromText ("007"), 7u);
+}
+
+TEST (TessockState, MissingSeedGetsANewOneThatIsSaved)
+{
+    TessockProcessor processor;
+    const auto before = savedSeedText (processor);
+    restoreXml (processor, *stateWith (""));
+    const auto after = savedSeedText (processor);
+    EXPECT_TRUE (TessockProcessor::seedFromText (after).has_value());
+    EXPECT_NE (after, before);
+    EXPECT_DOUBLE_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), 55.0);
+}
+
+TEST (TessockState, LearnedPartRoundTripsWithTheEnginesClamps)
+{
+    struct Case { double level, seconds, match; float expectLevel; double expectSeconds; float expectMatch; };
+    const std::vector<Case> cases {
+        { -20.5, 5.25, 1.5, -20.5f, 5.25, 1.5f },
+        { 20.0, 50.0, 30.0, 6.0f, 10.0, 12.0f },
+        { -200.0, 3.0, -30.0, -80.0f, 3.0, -12.0f },
+        { 1.0e300, 1.0e300, -1.0e300, 6.0f, 10.0, -12.0f },
+        { -17.123456789, 0.001, 0.333333333, -17.123456789f, 0.001, 0.333333333f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.level);
+        auto xml = stateWith ("noiseSeed=\"42\"");
+        xml->setAttribute ("partLevelDb", c.level);
+        xml->setAttribute ("partSeconds", c.seconds);
+        xml->setAttribute ("partMatchDb", c.match);
+
+        TessockProcessor first;
+        restoreXml (first, *xml);
+        first.prepareToPlay (sampleRate, 512);
+        handOverWithoutMeasuring (first);
+
+        TessockProcessor second;
+        restoreXml (second, *savedXml (first));
+        second.prepareToPlay (sampleRate, 512);
+        handOverWithoutMeasuring (second);
+
+        auto saved = savedXml (second);
+        EXPECT_EQ ((float) saved->getDoubleAttribute ("partLevelDb"), c.expectLevel);
+        EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partSeconds"), c.expectSeconds);
+        EXPECT_EQ ((float) saved->getDoubleAttribute ("partMatchDb"), c.expectMatch);
+        EXPECT_EQ (saved->getStringAttribute ("noiseSeed"), "42");
+    }
+}
+
+TEST (TessockState, SavingBeforeAnyBlockKeepsTheRestoredPart)
+{
+    auto xml = stateWith ("noiseSeed=\"7\" partLevelDb=\"-23.25\" partSeconds=\"4.5\" partMatchDb=\"-2.125\"");
+    TessockProcessor processor;
+    restoreXml (processor, *xml);
+
+    auto saved = savedXml (processor);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partLevelDb"), -23.25);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partSeconds"), 4.5);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partMatchDb"), -2.125);
+
+    // Once handed over, the engine's values are saved; here the same ones.
+    processor.prepareToPlay (sampleRate, 512);
+    saved = savedXml (processor);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partLevelDb"), -23.25);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partSeconds"), 4.5);
+}
+
+TEST (TessockState, PartAttributesNeverEnterTheTree)
+{
+    TessockProcessor processor;
+    restoreXml (processor, *stateWith ("noiseSeed=\"9\" partLevelDb=\"-20\" partSeconds=\"2\" partMatchDb=\"1\" extra=\"kept\""));
+
+    const auto& tree = processor.parameters.state;
+    EXPECT_FALSE (tree.hasProperty ("partLevelDb"));
+    EXPECT_FALSE (tree.hasProperty ("partSeconds"));
+    EXPECT_FALSE (tree.hasProperty ("partMatchDb"));
+    EXPECT_EQ (tree.getProperty ("extra").toString(), "kept");
+}
+
+TEST (TessockState, UnusablePartValuesRestoreNothing)
+{
+    struct Case { const char* attributes; bool partKept; };
+    const std::vector<Case> cases {
+        { "partLevelDb=\"-20\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"abc\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"nan\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"-3\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"0\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"nan\" partSeconds=\"3\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"inf\" partSeconds=\"3\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"3\" partMatchDb=\"nan\"", true },
+        { "partLevelDb=\"junk\" partSeconds=\"3\" partMatchDb=\"junk\"", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        TessockProcessor processor;
+        restoreXml (processor, *stateWith (juce::String ("noiseSeed=\"5\" ") + c.attributes));
+        processor.prepareToPlay (sampleRate, 512);
+        handOverWithoutMeasuring (processor);
+
+        auto saved = savedXml (processor);
+        EXPECT_EQ (saved->hasAttribute ("partSeconds"), c.partKept);
+
+        if (c.partKept)
+        {
+            EXPECT_TRUE (std::isfinite (saved->getDoubleAttribute ("partLevelDb")));
+            EXPECT_TRUE (std::isfinite (saved->getDoubleAttribute ("partMatchDb")));
+        }
+
+        // The processor still plays finite audio afterwards.
+        setSqueeze (processor, 80.0f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, 0.5f * (float) std::sin (i * 0.1)), buffer.setSample (1, i, 0.4f);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)));
+    }
+}
+
+TEST (TessockState, SideChainChildrenAreDroppedOthersKept)
+{
+    TessockProcessor processor;
+    restoreXml (processor, *stateWith ("noiseSeed=\"3\"",
+                                       "<PARAM id=\"sc\" value=\"1\"/><OTHER id=\"keep\"/><PARAM id=\"sc\" value=\"2\"/>"
+                                       "<SC id=\"sc\"/><PARAM id=\"scx\" value=\"3\"/>"));
+
+    const auto& tree = processor.parameters.state;
+    int kept = 0;
+
+    for (const auto& child : tree)
+    {
+        EXPECT_NE (child.getProperty ("id").toString(), "sc");
+        ++kept;
+    }
+
+    EXPECT_EQ (kept, 3);
+    EXPECT_TRUE (tree.getChildWithProperty ("id", "keep").isValid());
+    EXPECT_TRUE (tree.getChildWithProperty ("id", "scx").isValid());
+    EXPECT_DOUBLE_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), 55.0);
+}
+
+TEST (TessockState, ForeignOrBrokenDataChangesNothing)
+{
+    TessockProcessor processor;
+    setSqueeze (processor, 12.3f);
+    restoreXml (processor, *stateWith ("noiseSeed=\"99\" partLevelDb=\"-20\" partSeconds=\"2\" partMatchDb=\"1\""));
+    const auto before = savedBlock (processor);
+
+    const auto good = binaryOf (*stateWith ("noiseSeed=\"1234\""));
+    auto truncated = good;
+    truncated.setSize (good.getSize() / 2);
+    auto shortLength = good;
+    static_cast<juce::uint32*> (shortLength.getData())[1] = 20;
+
+    juce::Random random (77);
+    juce::MemoryBlock noise (3000);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    juce::MemoryBlock plainText;
+    plainText.append ("<STATE noiseSeed=\"1\"/>", 22);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> inputs {
+        { "other tag", binaryOf (*parseXml ("<OTHER noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"90\"/></OTHER>")) },
+        { "lower-case tag", binaryOf (*parseXml ("<state noiseSeed=\"1\"/>")) },
+        { "truncated", truncated },
+        { "length cutting the text", shortLength },
+        { "random bytes", noise },
+        { "plain XML text", plainText },
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (8, true) },
+    };
+
+    for (const auto& [name, data] : inputs)
+    {
+        SCOPED_TRACE (name);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        EXPECT_EQ (savedBlock (processor), before);
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (savedBlock (processor), before);
+    EXPECT_EQ (savedSeedText (processor), "99");
+}
+
+TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
+{
+    struct Case { const char* value; float expected; };
+    const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        TessockProcessor processor;
+        restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"") + c.value + "\"/></STATE>"));
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), c.expected);
+    }
+}
