@@ -1,0 +1,77 @@
+// tessock-render: renders an audio file through Tessock offline and reports its loudness.
+#include "tools/render/OfflineRender.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+// A one-line bar on stderr, redrawn in place; only when stderr is a terminal.
+class ProgressBar
+{
+public:
+    explicit ProgressBar (bool enabled) : active (enabled) {}
+
+    void update (double fraction)
+    {
+        if (! active)
+            return;
+        const int width = 40;
+        const int filled = (int) (fraction * width + 0.5);
+        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+                      std::string ((size_t) (width - filled), ' ').c_str(), (int) (fraction * 100.0 + 0.5));
+        std::fflush (stderr);
+        drawn = true;
+    }
+
+    void finish()
+    {
+        if (drawn)
+            std::fprintf (stderr, "\r%*s\r", 48, "");
+        drawn = false;
+    }
+
+private:
+    bool active, drawn = false;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    RenderOptions options;
+    const std::vector<std::string> args (argv + 1, argv + argc);
+
+    if (auto error = options.parse (args))
+    {
+        std::cerr << "tessock-render: " << *error << '\n';
+        return 2;
+    }
+
+    if (options.help)
+    {
+        std::cout << RenderOptions::usage();
+        return 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    ProgressBar bar (! options.quiet && ::isatty (STDERR_FILENO) != 0);
+    RenderReport report;
+    const auto error = OfflineRender::run (options, report, [&] (double f) { bar.update (f); });
+    bar.finish();
+
+    if (error)
+    {
+        std::cerr << "tessock-render: " << *error << '\n';
+        return 1;
+    }
+
+    if (! options.floatOutput && report.outputSamplePeak > 1.0)
+        std::cerr << "tessock-render: note: the output peaks above full scale and is clipped in the 24-bit file; --float keeps it\n";
+
+    std::cout << (options.json ? report.toJson() + "\n" : report.toText()) << std::flush;
+    return 0;
+}

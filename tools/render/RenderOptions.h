@@ -1,0 +1,24 @@
+// The renderer's command line: what to render, how, and what to report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RenderOptions
+{
+    std::string input, output;
+    std::optional<double> squeeze;    // parameter units 0..100; unset keeps the state's value
+    int blockSize = 512;
+    std::string loadState, saveState, plot;
+    bool json = false;
+    bool floatOutput = false;         // 32-bit float WAV instead of 24-bit
+    bool quiet = false;               // no progress bar even on a terminal
+    bool help = false;
+
+    // Fills the options from argv (without the program name); on a bad command line
+    // returns a one-line message and leaves the options partly filled.
+    std::optional<std::string> parse (const std::vector<std::string>& args);
+
+    static const char* usage();
+};
