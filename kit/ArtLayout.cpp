@@ -10,14 +10,25 @@ void ArtLayout::addDocument (const void* text, int size)
 
     auto parsed = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (text), size));
 
-    if (parsed.isObject())
+    // Arrays count as objects to juce::var; only a real JSON object is a document.
+    if (parsed.getDynamicObject() != nullptr)
         documents.push_back (std::move (parsed));
 }
 
 juce::var ArtLayout::lookup (const juce::String& dottedPath) const
 {
+    // Every "." splits, so empty tokens (from "", "a..b" or a trailing ".") reach nothing.
     juce::StringArray tokens;
-    tokens.addTokens (dottedPath, ".", {});
+    for (int start = 0;;)
+    {
+        const auto dot = dottedPath.indexOfChar (start, '.');
+        tokens.add (dottedPath.substring (start, dot < 0 ? dottedPath.length() : dot));
+
+        if (dot < 0)
+            break;
+
+        start = dot + 1;
+    }
 
     for (auto doc = documents.rbegin(); doc != documents.rend(); ++doc)
     {
@@ -28,7 +39,7 @@ juce::var ArtLayout::lookup (const juce::String& dottedPath) const
         {
             auto* object = value.getDynamicObject();
 
-            if (object == nullptr || ! object->hasProperty (token))
+            if (object == nullptr || token.isEmpty() || ! object->hasProperty (token))
             {
                 reached = false;
                 break;
