@@ -1,0 +1,319 @@
+// TessockEditor: construction, face choice, layout, the scene's layer stack and the drawing and
+// repaint helpers every tick uses.
+#include "editor/TessockEditor.h"
+
+#include "common/TessockArtSource.h"
+#include "kit/Properties.h"
+
+#include <cmath>
+
+namespace
+{
+// The pictures whose presence decides the scene face.
+const char* const deciderNames[] = { "needle", "meterCover", "box0", "box20", "box40", "box60", "box80",
+                                     "box100", "puff", "lidL", "lidR", "knobBody", "knob", "label",
+                                     "lamp", "lampLit", "lampRays", "plume", "ashFall", "ashHeap",
+                                     "haze", "screw0", "screw1", "mothWings", "mothBody", "mothLegs" };
+
+const juce::String knobHelp = juce::String ("How hard it squeezes: the threshold comes down and the make-up comes up "
+                                            "together, so the level stays roughly where it was while the drums pump "
+                                            "harder. The hiss rises with it and swells in the gaps. At zero it does "
+                                            "not compress, but the hiss is still there. ")
+                              + "Double-click" + " to reset.";
+
+juce::String boxName (int level) { return "box" + juce::String (20 * level); }
+} // namespace
+
+TessockEditor::TessockEditor (TessockProcessor& p) : TessockEditor (p, tessockArtSource()) {}
+
+TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source)
+    : zell::EditorBase (p, source, 560, 420),
+      processor (p),
+      knob (p.parameters, "squeeze", "Squeeze")
+{
+    knob.slider.setHelpText (knobHelp);
+    knob.slider.setDescription ("How hard Tessock squeezes, 0 to 100. Threshold and make-up move together.");
+
+    addAndMakeVisible (glow);
+
+    sceneArt = artSet.panel != nullptr;
+    for (auto* name : deciderNames)
+        sceneArt = sceneArt && artSet.find (name) != nullptr;
+
+    if (sceneArt)
+        setUpScene();
+    else
+        setUpPlain();
+
+    addChildComponent (readout);
+    readout.setVisible (false);
+
+    lastBlockCount = processor.blockCounter.load();
+
+    ticker.callback = [this] { onTick(); };
+    ticker.startTimerHz (sceneArt ? 60 : 30);
+
+    applyDefaultSize();
+}
+
+TessockEditor::~TessockEditor()
+{
+    ticker.stopTimer();
+    knob.slider.setLookAndFeel (nullptr);
+    dial.setLookAndFeel (nullptr);
+    ticker.callback = nullptr;
+    dissolveNoise = {};
+    dissolveMask = {};
+    cheekField = {};
+    puffMask = {};
+    dialAttachment.reset();
+}
+
+void TessockEditor::setUpScene()
+{
+    dial.setLookAndFeel (&blank);
+    dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    dial.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    dial.setTitle ("Squeeze");
+    dial.setDescription (knob.slider.getDescription());
+    dial.setHelpText (knob.slider.getHelpText()
+                      + " On the face it is the brown knob on the squashed box: drag up or down. The box gets "
+                        "more squashed and more miserable as it goes up.");
+    dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    dial.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+
+    if (auto* parameter = processor.parameters.getParameter ("squeeze"))
+    {
+        dialAttachment.reset();
+        dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, dial, nullptr);
+
+        if (parameter->getParameterIndex() >= 0)
+            dial.getProperties().set (zell::Properties::controlParameterIndex, parameter->getParameterIndex());
+
+        dial.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                                        juce::ModifierKeys::altModifier);
+    }
+
+    addAndMakeVisible (dial);
+    glow.sceneDrawn = true;
+
+    const float v = rawSqueeze();
+    const int start = juce::jlimit (0, 5, (int) std::nearbyint (v / 20.0f));
+    levelTarget = shownLevel = previousLevel = quantiseLevel (v, start);
+    screwFall = shownScrewFall = shownLevel == 5 ? 1.0f : 0.0f;
+    knobAngle = (2.0f * normalisedSqueeze() - 1.0f) * 135.0f;
+
+    buildSceneImages();
+}
+
+float TessockEditor::rawSqueeze() const
+{
+    if (auto* value = processor.parameters.getRawParameterValue ("squeeze"))
+        return value->load();
+    return 0.0f;
+}
+
+float TessockEditor::normalisedSqueeze() const
+{
+    if (auto* parameter = processor.parameters.getParameter ("squeeze"))
+        return parameter->getValue();
+    return 0.0f;
+}
+
+void TessockEditor::onTick()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    float dt = sceneArt ? 1.0f / 60.0f : 1.0f / 30.0f;
+    if (lastTickMs > 0.0)
+        dt = (float) juce::jlimit (0.001, 0.1, (now - lastTickMs) * 0.001);
+    lastTickMs = now;
+
+    if (sceneArt)
+        tickScene (dt);
+    else
+        tickPlain (dt);
+}
+
+void TessockEditor::layoutContent (juce::Rectangle<int> contentArea)
+{
+    if (! sceneArt)
+    {
+        layoutPlain (contentArea);
+        return;
+    }
+
+    const auto t = designTransform();
+    dial.setBounds (entry ("knobHit").transformedBy (t).getSmallestIntegerContainer());
+    glow.setBounds (entry ("lamp").transformedBy (t).getSmallestIntegerContainer());
+}
+
+juce::AffineTransform TessockEditor::designTransform() const
+{
+    const auto bounds = getContentBounds();
+    const float s = getContentScale();
+    return juce::AffineTransform::scale (s).translated ((float) bounds.getX(), (float) bounds.getY());
+}
+
+juce::Rectangle<float> TessockEditor::entry (const juce::String& name) const
+{
+    return artSet.layout.getRect (name, {});
+}
+
+juce::Point<float> TessockEditor::point (const juce::String& name) const
+{
+    return entry (name).getPosition();
+}
+
+void TessockEditor::paint (juce::Graphics& g)
+{
+    zell::EditorBase::paint (g);
+
+    if (sceneArt)
+        paintScene (g);
+    else
+        paintPlain (g);
+}
+
+void TessockEditor::paintScene (juce::Graphics& g)
+{
+    using juce::AffineTransform;
+    constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path face;
+        face.addEllipse (entry ("meterFace"));
+        g.reduceClipRegion (face, designTransform());
+        const auto pivot = point ("needlePivot");
+        drawLayer (g, "needle", entry ("needle"), AffineTransform::rotation (shownNeedle * degrees, pivot.x, pivot.y), 1.0f);
+    }
+
+    drawLayer (g, "meterCover", entry ("meterCover"), {}, 1.0f);
+
+    if (boxFade < 1.0f && previousLevel != shownLevel)
+    {
+        drawLayer (g, boxName (previousLevel), entry ("box"), {}, 1.0f);
+        drawMasked (g, boxName (shownLevel), dissolveMask);
+    }
+    else
+    {
+        drawLayer (g, boxName (shownLevel), entry ("box"), {}, 1.0f);
+    }
+
+    if (shownPuff > 0.0f)
+        drawMasked (g, "puff", puffMask);
+
+    if (eyesClosed)
+    {
+        const juce::String n (20 * shownLevel);
+        for (auto* side : { "L", "R" })
+        {
+            const auto lid = "lid" + juce::String (side) + n;
+            if (artSet.find (lid) != nullptr)
+                drawLayer (g, lid, entry (lid), {}, 1.0f);
+            else
+                drawLayer (g, "lid" + juce::String (side), entry ("eye" + juce::String (side) + n), {}, 1.0f);
+        }
+    }
+
+    drawLayer (g, "knobBody", entry ("knobBody"), {}, 1.0f);
+    const auto knobPivot = point ("knobPivot");
+    drawLayer (g, "knob", entry ("knob"),
+               AffineTransform::rotation ((knobAngle - entry ("knobAngle").getX()) * degrees, knobPivot.x, knobPivot.y), 1.0f);
+    drawLayer (g, "label", entry ("label"), {}, 1.0f);
+    drawLayer (g, "lamp", entry ("lamp"), {}, 1.0f);
+
+    if (shownLampLit > 0.0f)
+    {
+        drawLayer (g, "lampLit", entry ("lampLit"), {}, shownLampLit);
+        const auto centre = point ("lampCentre");
+        drawLayer (g, "lampRays", entry ("lampRays"),
+                   AffineTransform::scale (shownLampScale, shownLampScale, centre.x, centre.y), shownLampLit);
+    }
+
+    if (shownAshFall < 1.0f)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (ashClip().transformedBy (designTransform()).getSmallestIntegerContainer());
+        const float f = shownAshFall;
+        const float opacity = f < 0.1f ? f / 0.1f : 1.0f - smoothstep ((f - 0.55f) / 0.45f);
+        const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
+        const auto o = tipOffset (ashLevel);
+        drawLayer (g, "ashFall", entry ("ashFall"),
+                   AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
+    }
+
+    drawLayer (g, "ashHeap", entry ("ashHeap"), {}, shownAshHeap);
+    drawScrews (g);
+    drawMoth (g);
+
+    if (shownPlume > 0.0f)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const double phase = i * 0.5 + shownPlumeClock / 6.0;
+            const float fraction = (float) (phase - std::floor (phase));
+            drawLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
+                       std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+        }
+    }
+
+    const auto drift = hazeOffset (shownHazeClock);
+    drawLayer (g, "haze", entry ("haze"), AffineTransform::translation (drift.x, drift.y),
+               hazeAlpha (shownHazeClock) * shownHaze);
+}
+
+void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
+                               juce::AffineTransform t, float opacity)
+{
+    const auto* picture = artSet.find (name);
+    if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
+        return;
+
+    // The layer's own scaling enters the resolution choice, so enlarged layers get finer art.
+    const float displayScale = artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant()));
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (t.followedBy (designTransform()));
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+    picture->draw (g, rect, displayScale, juce::RectanglePlacement::stretchToFit);
+}
+
+void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, const juce::Image& mask)
+{
+    const auto box = entry ("box");
+    if (! mask.isValid() || box.isEmpty())
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    const auto toDesign = juce::AffineTransform::scale (box.getWidth() / (float) mask.getWidth(),
+                                                        box.getHeight() / (float) mask.getHeight())
+                              .translated (box.getX(), box.getY())
+                              .followedBy (designTransform());
+    g.reduceClipRegion (mask, toDesign);
+    drawLayer (g, name, box, {}, 1.0f);
+}
+
+void TessockEditor::repaintDesign (juce::Rectangle<float> area)
+{
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+
+    const auto target = area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2)
+                            .getIntersection (getContentBounds());
+    if (! target.isEmpty())
+        repaint (target);
+}
+
+//==============================================================================
+TessockEditor::Timed::~Timed()
+{
+    callback = nullptr;
+    stopTimer();
+}
+
+void TessockEditor::Timed::timerCallback()
+{
+    if (callback)
+        callback();
+}

@@ -1,0 +1,204 @@
+// The plug-in's window: an illustrated, animated scene drawn from the embedded art, or a plain
+// face with an ordinary knob when any scene picture is missing.
+#pragma once
+
+#include "audio/TessockProcessor.h"
+#include "kit/DevReadout.h"
+#include "kit/EditorBase.h"
+#include "kit/Knob.h"
+#include "kit/LookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TessockEditor : public zell::EditorBase
+{
+public:
+    explicit TessockEditor (TessockProcessor&);
+    // The same editor over other art; the shipped window always uses the product's own.
+    TessockEditor (TessockProcessor&, const zell::ArtSource&);
+    ~TessockEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void layoutContent (juce::Rectangle<int> contentArea) override;
+
+    /** True when every picture the scene needs exists (computed once: the art never changes). */
+    bool hasSceneArt() const noexcept { return sceneArt; }
+
+    /** Maps design pixels to editor pixels. */
+    juce::AffineTransform designTransform() const;
+
+    static int quantiseLevel (float value, int previousLevel);
+    static float approach (float current, float target, float dt, float tau);
+    static float smoothstep (float t);
+
+    /** The squeeze light (Part of the scene; drawn in vectors on the plain face). */
+    class Glow : public juce::Component
+    {
+    public:
+        Glow();
+        void setLevel (float newLevel);
+        float getLevel() const noexcept { return level; }
+        void paint (juce::Graphics&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+        bool sceneDrawn = false;
+
+    private:
+        float level = 0.0f;
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Glow)
+    };
+
+    /** The scene's invisible knob: only the inscribed ellipse takes the mouse. */
+    class RoundDial : public juce::Slider
+    {
+    public:
+        RoundDial() = default;
+        bool hitTest (int x, int y) override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundDial)
+    };
+
+    /** The plain face's knob look: the kit's art knob when there is one, else a sepia vector knob. */
+    class SepiaLook : public zell::LookAndFeel
+    {
+    public:
+        SepiaLook() = default;
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float startAngle, float endAngle, juce::Slider&) override;
+    };
+
+    /** A look that draws nothing, so the dial over the knob picture stays invisible. */
+    class Blank : public juce::LookAndFeel_V4
+    {
+    public:
+        Blank() = default;
+        void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
+    };
+
+    /** The animation timer: calls its callback when one is set. */
+    class Timed : public juce::Timer
+    {
+    public:
+        Timed() = default;
+        ~Timed() override;
+        void timerCallback() override;
+
+        std::function<void()> callback;
+    };
+
+    /** One dot of the plain face's strip. */
+    struct Mote
+    {
+        float x, y, size, alpha;
+    };
+
+private:
+    friend struct TessockEditorProbe;
+
+    void onTick();
+    void tickScene (float dt);
+    void tickPlain (float dt);
+
+    // Drawing and repaints.
+    void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
+                    juce::AffineTransform t, float opacity);
+    void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
+    void repaintDesign (juce::Rectangle<float> area);
+    juce::Rectangle<float> entry (const juce::String& name) const;
+    juce::Point<float> point (const juce::String& name) const;
+
+    // Scene set-up and state (squeeze and meters).
+    void setUpScene();
+    void buildSceneImages();
+    void updateDissolveMask (float progress);
+    void updatePuffMask (float amount);
+    void announceLight (float db);
+    float rawSqueeze() const;
+    float normalisedSqueeze() const;
+
+    // Free-running animations.
+    juce::Point<float> tipOffset (int level) const;
+    juce::AffineTransform plumeTransform (int index, double time) const;
+    juce::Rectangle<float> plumeBounds (double time) const;
+    static juce::Point<float> hazeOffset (double time);
+    static float hazeAlpha (double time);
+    juce::Rectangle<float> ashClip() const;
+    juce::AffineTransform screwTransform (int index, float progress) const;
+    juce::Rectangle<float> screwBounds (float progress) const;
+    int screwCount() const;
+    void drawScrews (juce::Graphics&);
+    void drawMoth (juce::Graphics&);
+    void tickMoth (float dt, bool active);
+    void tickPlume (float dt, bool active, float squeeze);
+    void tickHaze (float dt, bool active, float squeeze);
+    void tickAsh (float dt, bool dropWanted);
+    void tickScrews (float dt);
+
+    void paintScene (juce::Graphics&);
+
+    // Plain face.
+    void setUpPlain();
+    void layoutPlain (juce::Rectangle<int> contentArea);
+    void paintPlain (juce::Graphics&);
+
+    TessockProcessor& processor;
+    bool sceneArt = false;
+    SepiaLook sepiaLook;
+    zell::Knob knob;
+    Glow glow;
+    zell::DevReadout readout;
+    juce::Rectangle<int> plainStrip;
+    std::vector<Mote> motes;
+    float plainHeldDb = 0.0f;
+    float spokenDb = -1.0f;
+    Blank blank;
+    RoundDial dial;
+    std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
+    double clock = 0.0;
+    double activeClock = 0.0;
+    double lastLoudTime = -100.0;
+    int lastBlockCount = 0;
+    int staleTicks = 1000;
+    float meterReductionDb = 0.0f, meterInputDb = -100.0f, meterOutputDb = -100.0f;
+    float shownReductionDb = 0.0f;
+    float knobAngle = 0.0f;
+    int levelTarget = 2, shownLevel = 2, previousLevel = 2;
+    float boxFade = 1.0f;
+    juce::Image dissolveNoise, dissolveMask;
+    float puff = 0.0f, shownPuff = 0.0f;
+    juce::Image cheekField, puffMask;
+    float puffDrive = 0.0f;
+    float plume = 0.0f, shownPlume = 0.0f;
+    double plumeClock = 0.0, shownPlumeClock = 0.0;
+    bool plumeTick = false;
+    float haze = 0.0f, shownHaze = 0.0f;
+    double hazeClock = 0.0, shownHazeClock = 0.0;
+    float lampLit = 0.0f, shownLampLit = 0.0f;
+    float lampScale = 1.0f, shownLampScale = 1.0f;
+    float needle = 0.0f, shownNeedle = 0.0f;
+    double lastAshDrop = -100.0;
+    float ashFall = 1.0f, shownAshFall = 1.0f;
+    float shownAshHeap = 0.0f;
+    double ashLanded = -100.0;
+    int ashLevel = 2;
+    float screwFall = 0.0f, shownScrewFall = 0.0f;
+    int mothMove = 0;
+    float mothMoveTime = 0.0f, mothMoveLength = 1.0f;
+    double nextMothTime = 10.0;
+    float mothWingAngle = 0.0f, mothLegAngle = 0.0f, mothShift = 0.0f;
+    double nextBlinkTime = 3.0;
+    double blinkUntil = -1.0;
+    bool eyesClosed = false;
+    juce::Random random { 0x54657373 };
+    double lastTickMs = 0.0;
+    bool hazeTick = false;
+    Timed ticker;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)
+};

@@ -1,0 +1,171 @@
+// TessockEditor's single-channel scene images: the equalised dissolve noise with its calm zone,
+// the cheek field, and the two clip masks computed from them.
+#include "editor/TessockEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Normalised elliptical distance of p from the centre of the ellipse inscribed in r.
+float ellipseDistance (juce::Point<float> p, juce::Rectangle<float> r)
+{
+    const float u = (p.x - r.getCentreX()) / (r.getWidth() * 0.5f);
+    const float v = (p.y - r.getCentreY()) / (r.getHeight() * 0.5f);
+    return std::sqrt (u * u + v * v);
+}
+
+juce::uint8 toByte (float value)
+{
+    return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (value));
+}
+
+template <typename Fn>
+void forEachCell (juce::Image& image, Fn&& fn)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* line = data.getLinePointer (y);
+        for (int x = 0; x < data.width; ++x)
+            fn (x, y, line[x * data.pixelStride]);
+    }
+}
+} // namespace
+
+void TessockEditor::buildSceneImages()
+{
+    const auto box = entry ("box");
+    const int w = juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f));
+    const int h = juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f));
+
+    auto cellPoint = [box, w, h] (int x, int y)
+    {
+        return juce::Point<float> (box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
+                                   box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h);
+    };
+
+    // Three octaves of value noise.
+    std::vector<float> sums ((size_t) (w * h), 0.0f);
+    juce::Random noiseRandom (0x4E4F4953);
+    for (int octave = 0; octave < 3; ++octave)
+    {
+        const int gx = 5 << octave;
+        const int gy = juce::jmax (2, (gx * h) / w);
+        std::vector<float> grid ((size_t) ((gx + 1) * (gy + 1)));
+        for (auto& value : grid)
+            value = noiseRandom.nextFloat();
+
+        auto at = [&grid, gx] (int ix, int iy) { return grid[(size_t) (iy * (gx + 1) + ix)]; };
+        auto s = [] (float u) { return u * u * (3.0f - 2.0f * u); };
+        const float weight = 1.0f / (float) (1 << octave);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const float fy = (float) y / (float) h * (float) gy;
+            const int iy = (int) fy;
+            const float sy = s (fy - (float) iy);
+            for (int x = 0; x < w; ++x)
+            {
+                const float fx = (float) x / (float) w * (float) gx;
+                const int ix = (int) fx;
+                const float sx = s (fx - (float) ix);
+                const float top = juce::jmap (sx, at (ix, iy), at (ix + 1, iy));
+                const float bottom = juce::jmap (sx, at (ix, iy + 1), at (ix + 1, iy + 1));
+                sums[(size_t) (y * w + x)] += juce::jmap (sy, top, bottom) * weight;
+            }
+        }
+    }
+
+    // Equalise to an even spread over 0..255.
+    std::vector<float> sorted (sums);
+    std::sort (sorted.begin(), sorted.end());
+    const float spread = 255.0f / (float) juce::jmax (w * h - 1, 1);
+
+    const auto calm = entry ("cigarettes");
+    const bool hasCalm = calm.getWidth() > 0.0f && calm.getHeight() > 0.0f;
+
+    dissolveNoise = juce::Image (juce::Image::SingleChannel, w, h, false);
+    forEachCell (dissolveNoise, [&] (int x, int y, juce::uint8& cell)
+    {
+        const float sum = sums[(size_t) (y * w + x)];
+        const auto k = std::lower_bound (sorted.begin(), sorted.end(), sum) - sorted.begin();
+        float n = (float) juce::roundToInt ((float) k * spread);
+
+        // Flat mid-grey over the cigarettes, so they swap all at once mid-dissolve.
+        if (hasCalm)
+        {
+            const float u = 1.0f - smoothstep ((ellipseDistance (cellPoint (x, y), calm) - 0.75f) * 2.0f);
+            n = (float) juce::roundToInt (n + (128.0f - n) * u);
+        }
+        cell = toByte (n);
+    });
+
+    dissolveMask = juce::Image (juce::Image::SingleChannel, w, h, true);
+
+    const juce::Rectangle<float> cheeks[] = { entry ("puffCheekL"), entry ("puffCheekR") };
+    std::vector<juce::Rectangle<float>> keeps;
+    for (int i = 0;; ++i)
+    {
+        const auto keep = entry ("puffKeep" + juce::String (i));
+        if (keep.getWidth() <= 0.0f || keep.getHeight() <= 0.0f)
+            break;
+        keeps.push_back (keep);
+    }
+
+    cheekField = juce::Image (juce::Image::SingleChannel, w, h, false);
+    forEachCell (cheekField, [&] (int x, int y, juce::uint8& cell)
+    {
+        const auto p = cellPoint (x, y);
+        float d = 1.0f;
+        for (const auto& cheek : cheeks)
+            if (cheek.getWidth() > 0.0f && cheek.getHeight() > 0.0f)
+                d = juce::jmin (d, ellipseDistance (p, cheek));
+
+        for (const auto& keep : keeps)
+        {
+            const float g = juce::jmax (juce::jmax (p.y - keep.getBottom(), keep.getY() - p.y),
+                                        juce::jmax (p.x - keep.getRight(), keep.getX() - p.x))
+                            / 6.0f;
+            d = juce::jmax (d, 1.0f - smoothstep (g));
+        }
+        cell = toByte (juce::jlimit (0.0f, 1.0f, d) * 255.0f);
+    });
+
+    puffMask = juce::Image (juce::Image::SingleChannel, w, h, true);
+}
+
+void TessockEditor::updateDissolveMask (float progress)
+{
+    if (! dissolveMask.isValid() || ! dissolveNoise.isValid())
+        return;
+
+    const float b = progress * 1.2f * 255.0f - 25.5f;
+    const juce::Image::BitmapData noise (dissolveNoise, juce::Image::BitmapData::readOnly);
+    forEachCell (dissolveMask, [&] (int x, int y, juce::uint8& cell)
+    {
+        const float n = (float) *noise.getPixelPointer (x, y);
+        cell = toByte ((b - n) * 6.0f + 128.0f);
+    });
+}
+
+void TessockEditor::updatePuffMask (float amount)
+{
+    if (! puffMask.isValid() || ! cheekField.isValid())
+        return;
+
+    if (amount <= 0.0f)
+    {
+        puffMask.clear (puffMask.getBounds());
+        return;
+    }
+
+    const float lo = 0.5f * amount;
+    const float width = (lo + 0.3f) - lo;
+    const juce::Image::BitmapData field (cheekField, juce::Image::BitmapData::readOnly);
+    forEachCell (puffMask, [&] (int x, int y, juce::uint8& cell)
+    {
+        const float f = (float) *field.getPixelPointer (x, y) / 255.0f;
+        cell = toByte (juce::jlimit (0.0f, 1.0f, 1.0f - smoothstep ((f - lo) / width)) * 255.0f);
+    });
+}

@@ -1,0 +1,159 @@
+// The scene's free-running animations: plumes, haze, ash, screws and the moth.
+#include "EditorTestSupport.h"
+
+#include "audio/SqueezeEngine.h"
+
+#include <cmath>
+
+using namespace editortest;
+
+TEST (EditorAnimations, PlumeStrengthRisesWithSqueezeAndFadesWhenStopped)
+{
+    for (const auto& [squeeze, expected] : { std::pair { 0.0f, 0.35f }, std::pair { 100.0f, 0.8f } })
+    {
+        Rig rig (squeeze);
+        auto& e = rig.e();
+        runFed (e, rig.processor, 20.0, 0.0f);
+        EXPECT_NEAR (Probe::plume (e), expected, 0.0011f) << squeeze;
+        EXPECT_NEAR (Probe::shownPlume (e), expected, 0.01f);
+
+        runStale (e, 5.0);
+        EXPECT_EQ (Probe::plume (e), 0.0f);
+        EXPECT_EQ (Probe::shownPlume (e), 0.0f);
+    }
+}
+
+TEST (EditorAnimations, HazeFillsTheGapsAndVanishesUnderHeavyReduction)
+{
+    EXPECT_FLOAT_EQ (Probe::hazeAlpha (0.0), 1.0f);
+    EXPECT_NEAR (Probe::hazeAlpha (3.5), 0.75f, 1.0e-6f);
+    EXPECT_NEAR (Probe::hazeOffset (13.0 / 4.0).x, 7.0f, 1.0e-4f);
+
+    const float m = (float) SqueezeEngine::makeUpDb (0.4, -18.0);
+    const float full = (float) SqueezeEngine::makeUpDb (1.0, -18.0);
+    const float expected = 0.3f + 0.7f * m / full;
+    EXPECT_NEAR (expected, 0.359f, 0.005f);
+
+    Rig rig (40.0f);
+    auto& e = rig.e();
+    runFed (e, rig.processor, 5.0, 0.0f);
+    EXPECT_NEAR (Probe::haze (e), expected, 0.0011f);
+    EXPECT_NEAR (Probe::shownHaze (e), expected, 0.03f);
+
+    runFed (e, rig.processor, 2.0, 7.5f);
+    EXPECT_EQ (Probe::haze (e), 0.0f);
+    EXPECT_EQ (Probe::shownHaze (e), 0.0f);
+}
+
+TEST (EditorAnimations, AshDropsOnASuddenRiseAndLandsOnTheHeap)
+{
+    Rig rig;
+    auto& e = rig.e();
+    auto& p = rig.processor;
+    runFed (e, p, 0.5, 0.0f);
+
+    // A rise to 9 dB is not enough.
+    runFed (e, p, tickDt, 9.0f);
+    EXPECT_EQ (Probe::ashFall (e), 1.0f);
+    runFed (e, p, 0.5, 0.0f);
+
+    runFed (e, p, tickDt, 12.0f);
+    const double dropped = Probe::lastAshDrop (e);
+    EXPECT_NEAR (dropped, Probe::clock (e), 1.0e-9);
+    EXPECT_NEAR (Probe::ashFall (e), tickDt / 0.7f, 1.0e-6f);
+
+    // Lands at 60 % of the 0.7 s fall; the heap fades in over 0.12 s.
+    runFed (e, p, 0.5, 0.0f);
+    EXPECT_NEAR (Probe::ashLanded (e) - dropped, 0.42, tickDt);
+    runFed (e, p, 0.2, 0.0f);
+    EXPECT_EQ (Probe::ashFall (e), 1.0f);
+    EXPECT_EQ (Probe::shownAshHeap (e), 1.0f);
+
+    // Another rise within 2.5 s of the drop is ignored.
+    runFed (e, p, tickDt, 12.0f);
+    EXPECT_EQ (Probe::lastAshDrop (e), dropped);
+
+    // The heap is gone 2.32 s after landing.
+    runFed (e, p, 2.2, 0.0f);
+    EXPECT_EQ (Probe::shownAshHeap (e), 0.0f);
+
+    runFed (e, p, tickDt, 15.0f);
+    EXPECT_GT (Probe::lastAshDrop (e), dropped + 2.5);
+    EXPECT_LT (Probe::ashFall (e), 1.0f);
+}
+
+TEST (EditorAnimations, ScrewsFlyToTheFloorAndReturnIn018Seconds)
+{
+    Rig rig (95.0f);
+    auto& e = rig.e();
+    ASSERT_EQ (Probe::screwFall (e), 1.0f);
+
+    // The flight ends on the landing point at its final angle.
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto place = Probe::entry (e, "screw" + juce::String (i));
+        const auto floor = Probe::entry (e, "screwFloor" + juce::String (i));
+        const auto end = Probe::screwTransform (e, i, 1.0f);
+        const auto centre = place.getCentre().transformedBy (end);
+        EXPECT_NEAR (centre.x, floor.getX(), 1.0e-3f);
+        EXPECT_NEAR (centre.y, floor.getY(), 1.0e-3f);
+        EXPECT_NEAR (std::atan2 (end.mat10, end.mat00) * 180.0f / juce::MathConstants<float>::pi, floor.getWidth(), 1.0e-3f);
+        EXPECT_TRUE (Probe::screwTransform (e, i, 0.0f).isIdentity());
+    }
+    EXPECT_TRUE (Probe::screwBounds (e, 0.0f).isEmpty());
+
+    setSqueeze (rig.processor, 80.0f);
+    Probe::tickScene (e, 0.09f);
+    EXPECT_EQ (Probe::shownLevel (e), 4);
+    EXPECT_NEAR (Probe::shownScrewFall (e), 0.5f, 1.0e-5f);
+    Probe::tickScene (e, 0.1f);
+    EXPECT_EQ (Probe::shownScrewFall (e), 0.0f);
+
+    // Back to level 5 once the running dissolve has ended.
+    setSqueeze (rig.processor, 100.0f);
+    Probe::tickScene (e, 0.2f);
+    EXPECT_EQ (Probe::screwFall (e), 0.0f);
+    Probe::tickScene (e, 0.05f);
+    EXPECT_NEAR (Probe::screwFall (e), 0.05f / 0.18f, 1.0e-5f) << "they leave with the box's level, not the dissolve";
+}
+
+TEST (EditorAnimations, MothMovesEveryFewSecondsOfActiveTime)
+{
+    Rig rig (0.0f); // no blinks at level 0, so the moth has the random sequence to itself
+    auto& e = rig.e();
+    auto& p = rig.processor;
+    juce::Random replica (0x54657373);
+
+    runFed (e, p, 9.9, 0.0f);
+    EXPECT_EQ (Probe::mothMove (e), 0);
+
+    runFed (e, p, 0.2, 0.0f);
+    const int k = replica.nextInt (4);
+    const float lengths[] = { 1.2f, 0.6f, 0.9f, 1.0f };
+    ASSERT_EQ (Probe::mothMove (e), k + 1);
+    EXPECT_EQ (Probe::mothMoveLength (e), lengths[k]);
+
+    bool posed = false;
+    while (Probe::mothMove (e) != 0)
+    {
+        runFed (e, p, tickDt, 0.0f);
+        posed = posed || Probe::mothWingAngle (e) != 0.0f || Probe::mothLegAngle (e) != 0.0f || Probe::mothShift (e) != 0.0f;
+    }
+    EXPECT_TRUE (posed);
+    EXPECT_EQ (Probe::mothWingAngle (e), 0.0f);
+    EXPECT_EQ (Probe::mothLegAngle (e), 0.0f);
+    EXPECT_EQ (Probe::mothShift (e), 0.0f);
+    const double gap = Probe::nextMothTime (e) - Probe::activeClock (e);
+    EXPECT_NEAR (gap, 10.0 + 3.0 * (2.0 * replica.nextFloat() - 1.0), 1.0e-6);
+
+    // A move cut short by silence is dropped and the schedule kept.
+    runFed (e, p, gap + 0.1, 0.0f);
+    ASSERT_NE (Probe::mothMove (e), 0);
+    const double next = Probe::nextMothTime (e);
+    runStale (e, 0.25);
+    EXPECT_EQ (Probe::mothMove (e), 0);
+    EXPECT_EQ (Probe::mothWingAngle (e) + Probe::mothLegAngle (e) + Probe::mothShift (e), 0.0f);
+    EXPECT_EQ (Probe::nextMothTime (e), next);
+    runFed (e, p, tickDt, 0.0f);
+    EXPECT_NE (Probe::mothMove (e), 0) << "a new move starts as soon as the scene is active again";
+}

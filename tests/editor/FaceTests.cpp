@@ -1,0 +1,371 @@
+// The editor's two faces, its children and their accessible texts, its small components and
+// looks, and its fallbacks for missing art and layout entries.
+#include "EditorTestSupport.h"
+
+#include "kit/Properties.h"
+
+#include <cmath>
+
+using namespace editortest;
+
+namespace
+{
+juce::Image paintEditor (TessockEditor& e, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) e.getWidth() * scale),
+                       juce::roundToInt ((float) e.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    e.paintEntireComponent (g, false);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+
+int maxValue (const juce::Image& image)
+{
+    int result = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            result = juce::jmax (result, (int) image.getPixelAt (x, y).getAlpha());
+    return result;
+}
+
+void mouseOn (juce::Slider& slider, juce::ModifierKeys mods, bool doubleClick)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (source, centre, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, centre, now,
+                                  doubleClick ? 2 : 1, false);
+    if (doubleClick)
+        slider.mouseDoubleClick (event);
+    else
+        slider.mouseDown (event);
+}
+} // namespace
+
+TEST (EditorFaces, TheShippedArtGivesTheScene)
+{
+    Rig rig;
+    auto& e = rig.e();
+    EXPECT_TRUE (e.hasSceneArt());
+    EXPECT_EQ (Probe::dial (e).getParentComponent(), &e);
+    EXPECT_EQ (Probe::knob (e).getParentComponent(), nullptr);
+    EXPECT_TRUE (Probe::glow (e).sceneDrawn);
+    EXPECT_EQ (Probe::ticker (e).getTimerInterval(), 16);
+    EXPECT_EQ (Probe::readout (e).getParentComponent(), &e);
+    EXPECT_FALSE (Probe::readout (e).isVisible());
+    EXPECT_NE (Probe::dialAttachment (e), nullptr);
+
+    // Laid out over the knob and lamp pictures, through the content transform.
+    e.setSize (1120, 630);
+    const auto hit = Probe::entry (e, "knobHit").transformedBy (e.designTransform()).getSmallestIntegerContainer();
+    EXPECT_EQ (Probe::dial (e).getBounds(), hit);
+    EXPECT_EQ (Probe::glow (e).getBounds(),
+               Probe::entry (e, "lamp").transformedBy (e.designTransform()).getSmallestIntegerContainer());
+}
+
+TEST (EditorFaces, AnyMissingDecidingPictureGivesThePlainFace)
+{
+    for (const char* missing : { "haze", "panel", "mothLegs", "box60" })
+    {
+        Rig rig (40.0f, artWithout ({ missing }));
+        auto& e = rig.e();
+        EXPECT_FALSE (e.hasSceneArt()) << missing;
+        EXPECT_EQ (Probe::knob (e).getParentComponent(), &e);
+        EXPECT_TRUE (Probe::knob (e).isVisible());
+        EXPECT_EQ (Probe::dial (e).getParentComponent(), nullptr) << "the dial is never added";
+        EXPECT_FALSE (Probe::glow (e).sceneDrawn);
+        EXPECT_EQ (Probe::ticker (e).getTimerInterval(), 33);
+        EXPECT_EQ (&Probe::knob (e).slider.getLookAndFeel(), &Probe::sepiaLook (e));
+        EXPECT_EQ (Probe::sepiaLook (e).art, &e.artSet);
+
+        // The same 36 dots every time.
+        ASSERT_EQ (Probe::motes (e).size(), 36u);
+        juce::Random replica (0x5700D057);
+        const float r[] = { replica.nextFloat(), replica.nextFloat(), replica.nextFloat(), replica.nextFloat(),
+                            replica.nextFloat() };
+        const auto& first = Probe::motes (e).front();
+        EXPECT_EQ (first.x, r[0]);
+        EXPECT_EQ (first.y, 0.12f + 0.76f * r[1]);
+        EXPECT_EQ (first.size, 1.3f + 1.7f * r[2] * r[3]);
+        EXPECT_EQ (first.alpha, 0.3f + 0.4f * r[4]);
+
+        const auto image = paintEditor (e, 1.0f);
+        EXPECT_TRUE (image.isValid());
+    }
+}
+
+TEST (EditorFaces, ThePlainFaceLaysOutKnobLightAndStrip)
+{
+    Rig rig (40.0f, artWithout ({ "haze" }));
+    auto& e = rig.e();
+    e.setSize (560, 420);
+    EXPECT_EQ (Probe::plainStrip (e), juce::Rectangle<int> (0, 0, 560, 40));
+    EXPECT_EQ (Probe::knob (e).getBounds(), juce::Rectangle<int> (43, 105, 250, 250));
+    EXPECT_EQ (Probe::glow (e).getBounds(), juce::Rectangle<int> (343, 125, 209, 209));
+
+    e.setSize (1120, 630); // content (140, 0, 840, 630), scale 1.5
+    EXPECT_EQ (Probe::plainStrip (e), juce::Rectangle<int> (140, 0, 840, 60));
+    EXPECT_EQ (Probe::knob (e).getBounds().getWidth(), 375);
+}
+
+TEST (EditorFaces, ThePlainLightHoldsTheReductionAndFades)
+{
+    Rig rig (40.0f, artWithout ({ "haze" }));
+    auto& e = rig.e();
+    auto& p = rig.processor;
+    auto& glow = Probe::glow (e);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        p.peakReductionDb.store (3.0f);
+        p.blockCounter.fetch_add (1);
+        Probe::tickPlain (e, 1.0f / 30.0f);
+    }
+    EXPECT_NEAR (glow.getLevel(), std::pow (0.25f, 0.6f), 0.002f);
+    EXPECT_EQ (glow.getHelpText(), "Squeezing about 3 decibels.");
+
+    p.peakReductionDb.store (15.0f);
+    p.blockCounter.fetch_add (1);
+    Probe::tickPlain (e, 1.0f / 30.0f);
+    EXPECT_EQ (glow.getLevel(), 1.0f);
+
+    // Five ticks without a block still take the peak; the sixth treats the audio as stopped.
+    for (int i = 0; i < 5; ++i)
+    {
+        p.peakReductionDb.store (15.0f);
+        Probe::tickPlain (e, 1.0f / 30.0f);
+    }
+    EXPECT_EQ (Probe::plainHeldDb (e), 15.0f);
+    p.peakReductionDb.store (15.0f);
+    Probe::tickPlain (e, 0.12f);
+    EXPECT_NEAR (Probe::plainHeldDb (e), 15.0f * std::exp (-1.0f), 1.0e-3f);
+
+    for (int i = 0; i < 60; ++i)
+        Probe::tickPlain (e, 1.0f / 30.0f);
+    EXPECT_EQ (Probe::plainHeldDb (e), 0.0f);
+    EXPECT_EQ (glow.getLevel(), 0.0f);
+    EXPECT_EQ (glow.getHelpText(), "Not squeezing.");
+}
+
+TEST (EditorFaces, DialAndLightSpeakToScreenReaders)
+{
+    Rig rig;
+    auto& e = rig.e();
+    auto& dial = Probe::dial (e);
+    auto& knob = Probe::knob (e);
+
+    EXPECT_TRUE (knob.slider.getHelpText().endsWith ("Double-click to reset."));
+    EXPECT_EQ (knob.slider.getDescription(), "How hard Tessock squeezes, 0 to 100. Threshold and make-up move together.");
+    EXPECT_EQ (dial.getTitle(), "Squeeze");
+    EXPECT_EQ (dial.getDescription(), knob.slider.getDescription());
+    EXPECT_EQ (dial.getHelpText(),
+               knob.slider.getHelpText()
+                   + " On the face it is the brown knob on the squashed box: drag up or down. The box gets more "
+                     "squashed and more miserable as it goes up.");
+    EXPECT_EQ ((int) dial.getProperties()[zell::Properties::controlParameterIndex],
+               rig.processor.parameters.getParameter ("squeeze")->getParameterIndex());
+    EXPECT_EQ (dial.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (dial.getTextBoxPosition(), juce::Slider::NoTextBox);
+
+    auto& glow = Probe::glow (e);
+    EXPECT_EQ (glow.getTitle(), "Squeeze light");
+    EXPECT_EQ (glow.getDescription(), "Glows brighter the harder Tessock is squeezing.");
+    const auto handler = glow.createAccessibilityHandler();
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::staticText);
+    EXPECT_EQ (handler->getTitle(), "Squeeze light");
+    bool self = true, children = true;
+    glow.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_FALSE (children);
+}
+
+TEST (EditorFaces, DoubleClickAndAltClickResetTheSqueeze)
+{
+    Rig rig (70.0f);
+    auto& e = rig.e();
+    auto& dial = Probe::dial (e);
+    auto* raw = rig.processor.parameters.getRawParameterValue ("squeeze");
+    EXPECT_NEAR (dial.getValue(), 70.0, 1.0e-4);
+
+    mouseOn (dial, {}, true);
+    EXPECT_NEAR (raw->load(), 40.0f, 1.0e-4f);
+
+    setSqueeze (rig.processor, 80.0f);
+    EXPECT_NEAR (dial.getValue(), 80.0, 1.0e-4) << "host changes turn the dial";
+    mouseOn (dial, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier), false);
+    EXPECT_NEAR (raw->load(), 40.0f, 1.0e-4f);
+}
+
+TEST (EditorParts, GlowLevelsChangeOnlyPastTheirStep)
+{
+    TessockEditor::Glow glow;
+    glow.setBounds (0, 0, 50, 50);
+    glow.setVisible (true);
+    auto* recorder = new RepaintRecorder();
+    glow.setCachedComponentImage (recorder);
+
+    glow.setLevel (0.001f);
+    EXPECT_EQ (glow.getLevel(), 0.0f);
+    glow.setLevel (0.5f);
+    glow.setLevel (0.001f);
+    EXPECT_EQ (glow.getLevel(), 0.001f);
+    recorder->clear();
+    glow.setLevel (0.0f);
+    EXPECT_EQ (glow.getLevel(), 0.0f) << "always goes fully dark";
+    EXPECT_TRUE (recorder->everything);
+
+    glow.setLevel (0.5f);
+    glow.setLevel (0.5015f);
+    EXPECT_EQ (glow.getLevel(), 0.5f);
+    glow.setLevel (0.503f);
+    EXPECT_EQ (glow.getLevel(), 0.503f);
+    glow.setLevel (7.0f);
+    EXPECT_EQ (glow.getLevel(), 1.0f);
+
+    glow.sceneDrawn = true;
+    recorder->clear();
+    glow.setLevel (0.2f);
+    EXPECT_FALSE (recorder->everything);
+    EXPECT_EQ (glow.getLevel(), 0.2f);
+
+    // Scene-drawn, it paints nothing at all.
+    juce::Image image (juce::Image::ARGB, 50, 50, true);
+    {
+        juce::Graphics g (image);
+        glow.paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (25, 25).getAlpha(), 0);
+}
+
+TEST (EditorParts, RoundDialTakesTheMouseOnlyInsideItsCircle)
+{
+    TessockEditor::RoundDial dial;
+    dial.setBounds (0, 0, 45, 45);
+    EXPECT_TRUE (dial.hitTest (22, 22));
+    EXPECT_TRUE (dial.hitTest (44, 22));
+    EXPECT_TRUE (dial.hitTest (22, 0));
+    EXPECT_FALSE (dial.hitTest (0, 0));
+    EXPECT_FALSE (dial.hitTest (3, 41));
+    dial.setBounds (0, 0, 0, 0);
+    EXPECT_FALSE (dial.hitTest (0, 0));
+}
+
+TEST (EditorParts, SepiaLookDefersToArtAndDimsWhenDisabled)
+{
+    Rig rig;
+    auto& e = rig.e();
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    slider.setBounds (0, 0, 100, 100);
+    slider.setValue (0.0);
+
+    const auto rotary = slider.getRotaryParameters();
+    auto draw = [&slider] (juce::LookAndFeel_V4& look, float start, float end)
+    {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        look.drawRotarySlider (g, 0, 0, 100, 100, 0.0f, start, end, slider);
+        return image;
+    };
+
+    TessockEditor::SepiaLook sepia;
+    zell::LookAndFeel kit;
+    sepia.art = &e.artSet;
+    kit.art = &e.artSet;
+    EXPECT_EQ (differingPixels (draw (sepia, rotary.startAngleRadians, rotary.endAngleRadians),
+                                draw (kit, rotary.startAngleRadians, rotary.endAngleRadians), { 0, 0, 100, 100 }),
+               0);
+
+    // Without art: the vector knob, its track in sepia or, disabled, in the line colour. This
+    // sweep passes straight above the centre, where the track lies 6 + 44 - 3.08 pixels up.
+    sepia.art = nullptr;
+    const float start = juce::MathConstants<float>::twoPi - 1.0f, end = juce::MathConstants<float>::twoPi + 1.0f;
+    EXPECT_EQ (draw (sepia, start, end).getPixelAt (50, 9), juce::Colour (0xff4f4130));
+    slider.setEnabled (false);
+    EXPECT_EQ (draw (sepia, start, end).getPixelAt (50, 9), juce::Colour (0xff4a453f));
+}
+
+TEST (EditorFallbacks, MissingLayoutEntriesDrawAndTickWithoutHarm)
+{
+    const char* layout = R"({ "design": { "width": 560, "height": 420 },
+                              "layout": { "content": [0, 0, 560, 420], "logo": [510, 370, 44, 44] } })";
+    Rig rig (100.0f, artWithout ({}, layout));
+    auto& e = rig.e();
+    ASSERT_TRUE (e.hasSceneArt());
+    EXPECT_EQ (Probe::point (e, "needlePivot"), juce::Point<float>());
+    EXPECT_TRUE (Probe::screwBounds (e, 0.5f).isEmpty()) << "no screw count, no screws";
+    EXPECT_EQ (Probe::dissolveNoise (e).getWidth(), 8);
+
+    auto& recorder = *new RepaintRecorder();
+    e.setVisible (true);
+    e.setCachedComponentImage (&recorder);
+    for (int i = 0; i < 400; ++i)
+    {
+        setSqueeze (rig.processor, (float) ((i * 13) % 101));
+        feed (rig.processor, (i / 30) % 2 == 0 ? 15.0f : 0.0f, 0.7f, 0.9f);
+        Probe::tickScene (e, tickDt);
+        if (i % 50 == 0)
+            paintEditor (e, 1.0f);
+    }
+    EXPECT_EQ (maxValue (Probe::puffMask (e)), 0) << "no cheeks, no puff";
+    for (const auto& area : recorder.areas)
+        EXPECT_TRUE (e.getContentBounds().contains (area));
+}
+
+TEST (EditorFallbacks, NoiseWithoutACalmZoneIsSpreadEvenly)
+{
+    const juce::String layout = R"({ "layout": { "box": [35, 104, 384, 181] } })";
+    Rig rig (40.0f, artWithout ({}, layout.toRawUTF8()));
+    const auto& noise = Probe::dissolveNoise (rig.e());
+    ASSERT_EQ (noise.getWidth(), 192);
+    int histogram[256] = {};
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            ++histogram[noise.getPixelAt (x, y).getAlpha()];
+    // About 17280 / 255 cells per value (half that at the two ends, which take half a step).
+    for (int v = 51; v < 255; v += 51)
+        EXPECT_NEAR (histogram[v], 68, 3) << v;
+    EXPECT_NEAR (histogram[0], 34, 3);
+    EXPECT_NEAR (histogram[255], 34, 3);
+}
+
+TEST (EditorFallbacks, AMissingLevelLidDrawsTheGenericLidIntoTheEye)
+{
+    Rig rig (65.0f, artWithout ({ "lidL60" }));
+    auto& e = rig.e();
+    ASSERT_TRUE (e.hasSceneArt());
+    ASSERT_EQ (Probe::shownLevel (e), 3);
+    e.setSize (560, 420);
+
+    const auto open = paintEditor (e, 1.0f);
+    Probe::eyesClosed (e) = true;
+    const auto closed = paintEditor (e, 1.0f);
+    const auto eye = Probe::entry (e, "eyeL60").getSmallestIntegerContainer();
+    EXPECT_GT (differingPixels (open, closed, eye), eye.getWidth() * eye.getHeight() / 2);
+}
+
+TEST (EditorPaint, EveryLevelPaintsAtOneAndThreeTimes)
+{
+    for (float squeeze : { 0.0f, 20.0f, 40.0f, 60.0f, 80.0f, 100.0f })
+    {
+        Rig rig (squeeze);
+        auto& e = rig.e();
+        e.setSize (560, 420);
+        runFed (e, rig.processor, 1.5, 12.0f, 0.8f, 0.9f);
+        Probe::eyesClosed (e) = true;
+        for (float scale : { 1.0f, 3.0f })
+        {
+            const auto image = paintEditor (e, scale);
+            EXPECT_EQ (image.getWidth(), (int) (560 * scale));
+        }
+    }
+}

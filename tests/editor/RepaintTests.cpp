@@ -1,0 +1,144 @@
+// Repaint requests of the scene: only the layers that changed, never outside the content
+// bounds, and nothing at all at rest.
+#include "EditorTestSupport.h"
+
+#include <set>
+
+using namespace editortest;
+
+namespace
+{
+RepaintRecorder& record (TessockEditor& e)
+{
+    auto* recorder = new RepaintRecorder();
+    e.setVisible (true);
+    e.setCachedComponentImage (recorder); // owned by the editor from here
+    recorder->clear();                    // installing it asks for a full repaint
+    return *recorder;
+}
+
+// What repaintDesign asks for, computed independently from the editor's public geometry.
+juce::Rectangle<int> expectedArea (TessockEditor& e, juce::Rectangle<float> design)
+{
+    const auto bounds = e.getContentBounds();
+    const float s = e.getContentScale();
+    const juce::Rectangle<float> mapped (bounds.getX() + design.getX() * s, bounds.getY() + design.getY() * s,
+                                         design.getWidth() * s, design.getHeight() * s);
+    return mapped.getSmallestIntegerContainer().expanded (2).getIntersection (bounds);
+}
+
+std::set<std::tuple<int, int, int, int>> asSet (const std::vector<juce::Rectangle<int>>& areas)
+{
+    std::set<std::tuple<int, int, int, int>> result;
+    for (const auto& r : areas)
+        result.insert ({ r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    return result;
+}
+} // namespace
+
+TEST (EditorRepaints, ASceneAtRestRepaintsNothing)
+{
+    for (float squeeze : { 0.0f, 40.0f, 90.0f, 100.0f })
+    {
+        Rig rig (squeeze);
+        auto& e = rig.e();
+        auto& recorder = record (e);
+
+        runStale (e, 2.0);
+        EXPECT_TRUE (recorder.areas.empty()) << "opened at rest, squeeze " << squeeze;
+
+        // After a fully animated run the scene comes back to rest and stays quiet.
+        runFed (e, rig.processor, 12.0, 12.0f, 0.8f, 0.9f);
+        EXPECT_FALSE (recorder.areas.empty());
+        runStale (e, 5.0);
+        recorder.clear();
+        runStale (e, 2.0);
+        EXPECT_TRUE (recorder.areas.empty()) << "settled, squeeze " << squeeze;
+        EXPECT_FALSE (recorder.everything);
+    }
+}
+
+TEST (EditorRepaints, AnActiveSceneStaysInsideTheContentAtAnySize)
+{
+    for (auto size : { juce::Point<int> (560, 420), juce::Point<int> (1000, 500), juce::Point<int> (700, 1200) })
+    {
+        Rig rig (100.0f);
+        auto& e = rig.e();
+        e.setSize (size.x, size.y);
+        auto& recorder = record (e);
+
+        for (int i = 0; i < 600; ++i)
+        {
+            setSqueeze (rig.processor, (float) ((i * 7) % 101));
+            feed (rig.processor, (i / 20) % 2 == 0 ? 14.0f : 0.0f, 0.7f, (float) (i % 10) / 10.0f);
+            Probe::tickScene (e, tickDt);
+        }
+
+        const auto content = e.getContentBounds();
+        ASSERT_FALSE (recorder.areas.empty());
+        EXPECT_FALSE (recorder.everything);
+        for (const auto& area : recorder.areas)
+            EXPECT_TRUE (content.contains (area)) << area.toString() << " outside " << content.toString();
+    }
+}
+
+TEST (EditorRepaints, EachTickRepaintsOnlyTheLayersThatChanged)
+{
+    Rig rig (40.0f);
+    auto& e = rig.e();
+    e.setSize (1120, 630); // content (140, 0, 840, 630) at scale 1.5
+    ASSERT_EQ (e.getContentBounds(), juce::Rectangle<int> (140, 0, 840, 630));
+    auto& recorder = record (e);
+    runStale (e, 0.5);
+    ASSERT_TRUE (recorder.areas.empty());
+
+    // The knob alone (the dial over it repaints itself too, inside the same area).
+    setSqueeze (rig.processor, 41.0f);
+    Probe::tickScene (e, tickDt);
+    const auto knobArea = expectedArea (e, Probe::entry (e, "knob").expanded (2.0f));
+    ASSERT_FALSE (recorder.areas.empty());
+    juce::Rectangle<int> all;
+    for (const auto& area : recorder.areas)
+    {
+        EXPECT_TRUE (knobArea.contains (area)) << area.toString();
+        all = all.getUnion (area);
+    }
+    EXPECT_EQ (all, knobArea);
+
+    // Audio starts without reduction: the needle moves and, on this tick of two, the plume
+    // (an even number of ticks so far, so this one is a plume tick).
+    Probe::tickScene (e, tickDt);
+    recorder.clear();
+    feed (rig.processor, 0.0f, 0.5f, 1.0f);
+    Probe::tickScene (e, tickDt);
+    EXPECT_EQ (asSet (recorder.areas),
+               asSet ({ expectedArea (e, Probe::entry (e, "meterFace")),
+                        expectedArea (e, Probe::plumeBounds (e, tickDt)) }));
+
+    recorder.clear();
+    feed (rig.processor, 0.0f, 0.5f, 1.0f);
+    Probe::tickScene (e, tickDt);
+    EXPECT_EQ (asSet (recorder.areas), asSet ({ expectedArea (e, Probe::entry (e, "meterFace")) }));
+
+    // A level change repaints the box through every step of its dissolve.
+    runFed (e, rig.processor, 3.0, 0.0f, 0.5f, 1.0f);
+    recorder.clear();
+    setSqueeze (rig.processor, 80.0f);
+    runFed (e, rig.processor, tickDt, 0.0f, 0.5f, 1.0f);
+    const auto box = expectedArea (e, Probe::entry (e, "box"));
+    EXPECT_EQ (asSet (recorder.areas).count ({ box.getX(), box.getY(), box.getWidth(), box.getHeight() }), 1u);
+}
+
+TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
+{
+    Rig rig;
+    auto& e = rig.e();
+    e.setSize (1120, 630);
+    auto& recorder = record (e);
+
+    Probe::repaintDesign (e, { 510.0f, 370.0f, 44.0f, 44.0f });
+    Probe::repaintDesign (e, { 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
+    Probe::repaintDesign (e, { -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
+    ASSERT_EQ (recorder.areas.size(), 1u);
+    EXPECT_EQ (recorder.areas[0], juce::Rectangle<int> (905 - 2, 555 - 2, 66 + 4, 66 + 4));
+}
