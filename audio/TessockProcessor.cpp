@@ -1,5 +1,6 @@
 // The plug-in's audio processor: parameter, engine hand-over, meters and saved state.
 #include "audio/TessockProcessor.h"
+#include "editor/TessockEditor.h"
 
 #include <cfloat>
 #include <cmath>
@@ -135,7 +136,7 @@ bool TessockProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* TessockProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TessockEditor (*this);
 }
 
 bool TessockProcessor::hasEditor() const { return true; }
