@@ -4,6 +4,7 @@
 Usage: python3 tools/art/export.py [name ...]   (no names: every picture)
 Writes only art/<name>@<n>x.png; the SVGs are rendered from a temporary folder.
 """
+import multiprocessing
 import os
 import subprocess
 import sys
@@ -79,10 +80,16 @@ def main(argv):
     unknown = [n for n in names if n not in tessock_art.SIZES]
     if unknown:
         raise SystemExit("unknown pictures: " + " ".join(unknown))
+    jobs = int(os.environ.get("ART_JOBS", min(8, os.cpu_count() or 1)))
     with tempfile.TemporaryDirectory() as tmp:
-        for name in names:
-            export(name, tmp)
-            print("exported", name)
+        with multiprocessing.Pool(jobs) as pool:
+            for name in pool.imap_unordered(_export_one, [(n, tmp) for n in names]):
+                print("exported", name)
+
+
+def _export_one(job):
+    export(*job)
+    return job[0]
 
 
 if __name__ == "__main__":
