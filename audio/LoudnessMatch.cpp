@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "audio/VectorMath.h"
+
 namespace
 {
 double coefficientFor (double seconds, double rate)
@@ -50,26 +52,120 @@ void LoudnessMatch::prepare (double rate)
     sampleCount = 0;
     inputSum = 0.0;
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
+    zeroPrefix = paddedCandidates;
 }
+
+namespace
+{
+alignas (16) constexpr double twiceIndex[LoudnessMatch::paddedCandidates] = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
+                                                                              20, 22, 24, 26, 28, 30, 32, 34, 36, 38 };
+constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10
+
+/** First candidate whose target reduction is above 0 at this level (paddedCandidates if none),
+    decided by the same comparison the target uses. */
+int firstReducingCandidate (double levelDb) noexcept
+{
+    int i = static_cast<int> (std::clamp (std::ceil (-levelDb * 0.5), 0.0, static_cast<double> (LoudnessMatch::paddedCandidates)));
+    while (i > 0 && levelDb + 2.0 * (i - 1) > 0.0)
+        --i;
+    while (i < LoudnessMatch::paddedCandidates && ! (levelDb + 2.0 * i > 0.0))
+        ++i;
+    return i;
+}
+
+#if defined(__SSE2__)
+constexpr int maxPairs = LoudnessMatch::paddedCandidates / 2;
+#endif
+} // namespace
 
 void LoudnessMatch::addSample (double p, double levelDb) noexcept
 {
+    const double before = inputSum;
     inputSum += p;
-    for (int i = 0; i < numCandidates; ++i)
+
+    // Candidates below start hold no reduction and get none this sample: each adds p itself.
+    // The rest go through in pairs, from an even index.
+    const int first = std::min (firstLive, firstReducingCandidate (levelDb));
+    const int start = first >= numCandidates ? paddedCandidates : (first & ~1);
+    if (start < zeroPrefix)
     {
-        const double target = 0.75 * std::max (levelDb + 2.0 * i, 0.0);
-        double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
-        if (r < 1e-9)
-            r = 0.0;
-        candidateReductionDb[i] = r;
-        candidateSum[i] += r == 0.0 ? p : p * std::exp (-r * 0.23025850929940458);
+        for (int i = start; i < zeroPrefix; ++i)
+            candidateSum[i] = before;
+        zeroPrefix = start;
     }
+    else
+    {
+        for (int i = zeroPrefix; i < start; ++i)
+            candidateSum[i] += p;
+    }
+
+    runCandidates (start, p, levelDb);
+
+    int live = start;
+    while (live < numCandidates && candidateReductionDb[live] == 0.0)
+        ++live;
+    firstLive = live;
+
     if (++sampleCount >= 32)
         step();
 }
 
+void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
+{
+#if defined(__SSE2__)
+    const __m128d vp = _mm_set1_pd (p), level = _mm_set1_pd (levelDb), coef = _mm_set1_pd (reductionCoef);
+    const __m128d zero = _mm_setzero_pd(), threeQuarters = _mm_set1_pd (0.75), snap = _mm_set1_pd (1e-9);
+    const __m128d lowest = _mm_set1_pd (-708.0), minusNeper = _mm_set1_pd (-dbToNeper);
+    const int pairs = (paddedCandidates - start) / 2;
+    __m128d e[maxPairs];
+    bool tooSmall = false;
+    for (int k = 0; k < pairs; ++k)
+    {
+        const int i = start + 2 * k;
+        const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, _mm_load_pd (twiceIndex + i)), zero));
+        __m128d r = _mm_load_pd (candidateReductionDb + i);
+        r = _mm_add_pd (r, _mm_mul_pd (_mm_sub_pd (target, r), coef));
+        r = _mm_andnot_pd (_mm_cmplt_pd (r, snap), r);
+        _mm_store_pd (candidateReductionDb + i, r);
+        e[k] = _mm_mul_pd (r, minusNeper);
+        tooSmall = tooSmall || _mm_movemask_pd (_mm_cmplt_pd (e[k], lowest)) != 0;
+    }
+
+    if (! tooSmall)
+    {
+        vectormath::expPairs<maxPairs> (e, pairs);
+    }
+    else
+    {
+        for (int k = 0; k < pairs; ++k)
+            e[k] = _mm_set_pd (std::exp (_mm_cvtsd_f64 (_mm_unpackhi_pd (e[k], e[k]))), std::exp (_mm_cvtsd_f64 (e[k])));
+    }
+
+    for (int k = 0; k < pairs; ++k)
+    {
+        const int i = start + 2 * k;
+        const __m128d none = _mm_cmpeq_pd (_mm_load_pd (candidateReductionDb + i), zero);
+        const __m128d added = _mm_or_pd (_mm_and_pd (none, vp), _mm_andnot_pd (none, _mm_mul_pd (vp, e[k])));
+        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), added));
+    }
+#else
+    for (int i = start; i < paddedCandidates; ++i)
+    {
+        const double target = 0.75 * std::max (levelDb + twiceIndex[i], 0.0);
+        double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
+        if (r < 1e-9)
+            r = 0.0;
+        candidateReductionDb[i] = r;
+        candidateSum[i] += r == 0.0 ? p : p * std::exp (-r * dbToNeper);
+    }
+#endif
+}
+
 void LoudnessMatch::step() noexcept
 {
+    for (int i = 0; i < zeroPrefix; ++i)
+        candidateSum[i] = inputSum;
+
     const double n = static_cast<double> (sampleCount);
     const double mean = inputSum / n;
     if (mean > 1e-7)
@@ -94,6 +190,7 @@ void LoudnessMatch::step() noexcept
     }
     inputSum = 0.0;
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
+    zeroPrefix = paddedCandidates;
     sampleCount = 0;
 }
 
@@ -126,6 +223,7 @@ void LoudnessMatch::reset (double start) noexcept
     std::fill (std::begin (candidateSlow2), std::end (candidateSlow2), 0.0);
     inputSum = 0.0;
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
+    zeroPrefix = paddedCandidates;
     sampleCount = 0;
     activeSeconds = 0.0;
     blendWeight = 0.0;

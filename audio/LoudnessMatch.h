@@ -6,6 +6,8 @@ class LoudnessMatch
 {
 public:
     static constexpr int numCandidates = 19;
+    /** The per-sample arrays carry one spare lane so candidates go through in pairs. */
+    static constexpr int paddedCandidates = 20;
 
     struct Biquad
     {
@@ -46,8 +48,8 @@ public:
     double reductionCoef = 0.0;
     double stepCoef = 0.0;
     double matchCoef = 0.0;
-    double candidateReductionDb[numCandidates] {};
-    double candidateSum[numCandidates] {};
+    alignas (16) double candidateReductionDb[paddedCandidates] {};
+    alignas (16) double candidateSum[paddedCandidates] {};
     double candidateSlow1[numCandidates] {};
     double candidateSlow2[numCandidates] {};
     double lossDb[numCandidates] {};
@@ -62,4 +64,11 @@ public:
 
 private:
     void step() noexcept;
+    void runCandidates (int start, double p, double levelDb) noexcept;
+
+    // Candidates below zeroPrefix have added exactly p every sample of this step, so their
+    // candidateSum is inputSum and is only written out when needed. Candidates below
+    // firstLive hold a reduction of exactly 0.
+    int zeroPrefix = paddedCandidates;
+    int firstLive = numCandidates;
 };

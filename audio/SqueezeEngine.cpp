@@ -1,5 +1,6 @@
 // The per-sample squeeze: detector, 4:1 reduction, make-up model, loudness correction and hiss.
 #include "audio/SqueezeEngine.h"
+#include "audio/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,23 @@ constexpr float makeUpTable[6][11] = {
     { 0.0f, 0.72f, 0.53f, 0.27f, -0.02f, -0.38f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f },
 };
 
+constexpr double tenOverLn10 = 4.3429448190325175;  // 10 log10(x) = tenOverLn10 * ln(x)
+constexpr double ln10Over20 = 0.11512925464970229; // 10^(g/20) = exp(g * ln10Over20)
+
 // Soft knee of the average 4:1 reduction: 0.75 dB per dB well above the threshold.
-double knee (double x) noexcept
+// kneeDifference gives knee(a) - knee(b), both lanes at once.
+constexpr double kneeOffset = static_cast<double> (4.9f);
+
+double kneeDifference (double a, double b) noexcept
 {
-    return 1.5 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0));
+#if defined(__SSE2__)
+    const __m128d z = _mm_mul_pd (_mm_add_pd (_mm_set_pd (b, a), _mm_set1_pd (kneeOffset)), _mm_set1_pd (0.5));
+    const __m128d k = _mm_mul_pd (_mm_set1_pd (1.5), vectormath::softPlus (z));
+    return _mm_cvtsd_f64 (k) - _mm_cvtsd_f64 (_mm_unpackhi_pd (k, k));
+#else
+    auto knee = [] (double x) { return 1.5 * std::log1p (std::exp ((x + kneeOffset) / 2.0)); };
+    return knee (a) - knee (b);
+#endif
 }
 } // namespace
 
@@ -47,7 +61,7 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     const double bottom = at (row + 1, col) + (at (row + 1, col + 1) - at (row + 1, col)) * colFrac;
     const double residual = top + (bottom - top) * rowFrac;
 
-    return knee (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0)) - knee (partLevelDb) + residual;
+    return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + residual;
 }
 
 void SqueezeEngine::prepare (double rate, uint64_t seed)
@@ -63,6 +77,7 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     hiss.design (sampleRate);
     hiss.reseed (seed);
     power = envelope = reductionDb = 0.0;
+    levelEnvelope = -1.0; // forces the first level computation
     squeeze = squeezeTarget;
     blockPeakReductionDb = 0.0f;
 }
@@ -97,13 +112,18 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
     const double channelScale = 1.0 / n;
     uint64_t counter = static_cast<uint64_t> (position) * HissGenerator::counterStep;
 
+    // Working copies in locals: the compiler cannot keep members in registers across the
+    // stores into the channel buffers.
+    double smoothed = squeeze, detectorPower = power, env = envelope, reduction = reductionDb, makeUp = currentMakeUpDb;
+    float peak = 0.0f;
+
     for (int k = 0; k < numSamples; ++k, counter += HissGenerator::counterStep)
     {
-        squeeze += (squeezeTarget - squeeze) * squeezeCoef;
-        if (std::abs (squeeze - squeezeTarget) < 1e-6)
-            squeeze = squeezeTarget;
+        smoothed += (squeezeTarget - smoothed) * squeezeCoef;
+        if (std::abs (smoothed - squeezeTarget) < 1e-6)
+            smoothed = squeezeTarget;
 
-        const bool active = squeeze > 0.0 || loudnessMatch.matchDb != 0.0;
+        const bool active = smoothed > 0.0 || loudnessMatch.matchDb != 0.0;
 
         // The tracker sees the plain mean square (and drops it when not finite); the detector
         // counts a non-finite sample as 0 so it never holds a NaN.
@@ -114,36 +134,44 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
             sumSquares += x * x;
             detectorSquares += std::isfinite (x) ? x * x : 0.0;
         }
-        const double m = sumSquares / n;
-        const double detector = detectorSquares / n;
 
-        if (partTracker.addSample (m))
+        if (partTracker.addSample (sumSquares / n))
             loudnessMatch.reset (0.0);
 
-        power += (detector - power) * attackCoef;
-        if (power > envelope)
-            envelope = power;
+        detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
+        if (detectorPower > env)
+            env = detectorPower;
         else
-            envelope += (power - envelope) * releaseCoef;
-        if (envelope < 1e-15)
-            envelope = 0.0;
+            env += (detectorPower - env) * releaseCoef;
+        if (env < 1e-15)
+            env = 0.0;
 
-        const double levelDb = 10.0 * std::log10 (std::max (1e-15, envelope));
-        const double targetDb = squeeze > 0.0 ? 0.75 * std::max (levelDb + 36.0 * squeeze, 0.0) : 0.0;
-        reductionDb += (targetDb - reductionDb) * reductionCoef;
-
-        if (! (squeeze == cachedSqueeze) || ! (partTracker.smoothedPartDb == cachedPartDb))
+        if (! (env == levelEnvelope))
         {
-            cachedSqueeze = squeeze;
+            levelEnvelope = env;
+            levelDb = tenOverLn10 * std::log (std::max (1e-15, env));
+        }
+        const double targetDb = smoothed > 0.0 ? 0.75 * std::max (levelDb + 36.0 * smoothed, 0.0) : 0.0;
+        reduction += (targetDb - reduction) * reductionCoef;
+
+        if (! (smoothed == cachedSqueeze) || ! (partTracker.smoothedPartDb == cachedPartDb))
+        {
+            cachedSqueeze = smoothed;
             cachedPartDb = partTracker.smoothedPartDb;
-            currentMakeUpDb = makeUpDb (squeeze, cachedPartDb);
+            makeUp = makeUpDb (smoothed, cachedPartDb);
         }
 
-        float gain = 1.0f;
         if (active)
-            gain = static_cast<float> (std::pow (10.0, (currentMakeUpDb - reductionDb + loudnessMatch.matchDb) / 20.0));
+        {
+            const double gainDb = makeUp - reduction + loudnessMatch.matchDb;
+            if (! (gainDb == lastGainDb))
+            {
+                lastGainDb = gainDb;
+                lastGain = static_cast<float> (std::exp (gainDb * ln10Over20));
+            }
+        }
 
-        blockPeakReductionDb = std::max (blockPeakReductionDb, static_cast<float> (reductionDb));
+        peak = std::max (peak, static_cast<float> (reduction));
 
         double weightedSquares = 0.0;
         for (int ch = 0; ch < n; ++ch)
@@ -153,10 +181,17 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
             const double y = loudnessMatch.weight (ch, xs);
             weightedSquares += y * y;
             const float out = x + hiss.next (ch, counter);
-            channels[ch][k] = active ? out * gain : out;
+            channels[ch][k] = active ? out * lastGain : out;
         }
 
         loudnessMatch.addSample (weightedSquares * channelScale, levelDb);
-        loudnessMatch.update (squeeze, currentMakeUpDb);
+        loudnessMatch.update (smoothed, makeUp);
     }
+
+    squeeze = smoothed;
+    power = detectorPower;
+    envelope = env;
+    reductionDb = reduction;
+    currentMakeUpDb = makeUp;
+    blockPeakReductionDb = peak;
 }

@@ -42,4 +42,10 @@ public:
     LoudnessMatch loudnessMatch;
     float blockPeakReductionDb = 0.0f;
     HissGenerator hiss;
+
+private:
+    // Per-sample results kept while their inputs stay the same.
+    double levelEnvelope = -1.0, levelDb = -150.0;
+    double lastGainDb = 0.0;
+    float lastGain = 1.0f;
 };

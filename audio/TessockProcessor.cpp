@@ -183,9 +183,15 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (seconds > 0.0)
     {
+        // A match the engine will skip is saved as the one it keeps; JUCE cannot write a NaN.
+        auto matchDb = part.matchDb.load (std::memory_order_relaxed);
+
+        if (! std::isfinite (matchDb))
+            matchDb = livePart.matchDb.load (std::memory_order_relaxed);
+
         xml->setAttribute (partLevelId, (double) part.levelDb.load (std::memory_order_relaxed));
         xml->setAttribute (partSecondsId, seconds);
-        xml->setAttribute (partMatchId, (double) part.matchDb.load (std::memory_order_relaxed));
+        xml->setAttribute (partMatchId, std::isfinite (matchDb) ? (double) matchDb : 0.0);
     }
 
     copyXmlToBinary (*xml, destData);
@@ -201,10 +207,15 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (const auto seconds = xml->getDoubleAttribute (partSecondsId, 0.0); seconds > 0.0)
     {
-        restoredPart.levelDb.store (toFloat (xml->getDoubleAttribute (partLevelId, -18.0)), std::memory_order_relaxed);
-        restoredPart.seconds.store (seconds, std::memory_order_relaxed);
-        restoredPart.matchDb.store (toFloat (xml->getDoubleAttribute (partMatchId, 0.0)), std::memory_order_relaxed);
-        restoredPartPending.store (true, std::memory_order_release);
+        // The engine refuses a part without a finite level; leaving it out here keeps a save
+        // before the next block from writing a level that no one will ever use.
+        if (const auto levelDb = toFloat (xml->getDoubleAttribute (partLevelId, -18.0)); std::isfinite (levelDb))
+        {
+            restoredPart.levelDb.store (levelDb, std::memory_order_relaxed);
+            restoredPart.seconds.store (seconds, std::memory_order_relaxed);
+            restoredPart.matchDb.store (toFloat (xml->getDoubleAttribute (partMatchId, 0.0)), std::memory_order_relaxed);
+            restoredPartPending.store (true, std::memory_order_release);
+        }
     }
 
     xml->removeAttribute (partLevelId);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -46,6 +47,32 @@ void runBlocks (SqueezeEngine& e, Buffer& b, const std::vector<int>& sizes, int6
     }
 }
 
+// The make-up model in its plainest form.
+double plainMakeUpDb (double squeeze, double partLevelDb)
+{
+    static const float levels[6] = { -36, -30, -24, -18, -12, -6 };
+    static const float table[6][11] = {
+        { 0, 0, 0, 0, 0, 0, -0.02f, -0.12f, -0.51f, -0.28f, -0.36f },
+        { 0, 0, 0, 0, -0.01f, -0.07f, -0.37f, -0.37f, -0.29f, -0.54f, -0.82f },
+        { 0, 0, -0.01f, -0.04f, -0.21f, -0.48f, -0.26f, -0.45f, -0.71f, -1.0f, -1.36f },
+        { 0, -0.02f, -0.12f, -0.5f, -0.28f, -0.36f, -0.62f, -0.9f, -1.23f, -1.48f, -1.48f },
+        { 0, -0.3f, -0.3f, -0.22f, -0.47f, -0.75f, -1.04f, -1.38f, -1.41f, -1.41f, -1.41f },
+        { 0, 0.72f, 0.53f, 0.27f, -0.02f, -0.38f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f },
+    };
+    const double s = std::clamp (squeeze, 0.0, 1.0);
+    const int col = std::min (static_cast<int> (10.0 * s), 9);
+    const double colFrac = 10.0 * s - col;
+    const double l = std::clamp (partLevelDb, -36.0, -6.0);
+    int row = 0;
+    while (row < 4 && l > levels[row + 1])
+        ++row;
+    const double rowFrac = (l - levels[row]) / static_cast<float> (levels[row + 1] - levels[row]);
+    const double top = table[row][col] + (static_cast<double> (table[row][col + 1]) - table[row][col]) * colFrac;
+    const double bottom = table[row + 1][col] + (static_cast<double> (table[row + 1][col + 1]) - table[row + 1][col]) * colFrac;
+    auto knee = [] (double x) { return 1.5 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0)); };
+    return knee (partLevelDb + 36.0 * std::max (squeeze, 0.0)) - knee (partLevelDb) + top + (bottom - top) * rowFrac;
+}
+
 bool bitEqual (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
@@ -63,6 +90,10 @@ TEST (SqueezeEngine, MakeUpModel)
     }
     // Well above the threshold the make-up grows by 0.75 dB per dB of squeeze travel.
     EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), 0.75 * 18.0 - 0.5 + 0.38, 0.05);
+    // Against the model written out plainly with the library's log1p and exp.
+    for (double squeeze : { 0.0, 0.05, 0.4, 0.77, 0.95, 1.0, 1.3 })
+        for (double level = -200.0; level <= 60.0; level += 0.37)
+            ASSERT_NEAR (SqueezeEngine::makeUpDb (squeeze, level), plainMakeUpDb (squeeze, level), 1e-12) << squeeze << " " << level;
     // Continuous across the table's cells.
     for (double s = 0.0; s <= 1.0; s += 0.05)
         for (double level = -40.0; level <= 0.0; level += 0.5)

@@ -1,0 +1,87 @@
+// Two-lane SSE2 exponential and soft-plus for the engine's hot loops, accurate to about 1e-16
+// relative (exp) and 1e-15 absolute (soft-plus): close to the library functions, much cheaper.
+#pragma once
+
+#if defined(__SSE2__)
+#include <cmath>
+#include <emmintrin.h>
+#include <initializer_list>
+
+namespace vectormath
+{
+// 2^(j/64) for j = 0..63.
+struct ExpTable
+{
+    alignas (16) double value[64];
+    ExpTable()
+    {
+        for (int j = 0; j < 64; ++j)
+            value[j] = std::exp2 (j / 64.0);
+    }
+};
+inline const ExpTable expTable;
+
+/** exp(x) for count pairs of lanes in place, x in [-708, 700]:
+    x = (64 m + j) ln2/64 + r with |r| <= ln2/128, exp(x) = 2^m 2^(j/64) exp(r), exp(r) by a
+    degree-5 Taylor polynomial. Each step runs across all pairs to hide its latency. */
+template <int maxCount>
+inline void expPairs (__m128d* x, int count) noexcept
+{
+    const __m128d magic = _mm_set1_pd (6755399441055744.0); // 1.5 * 2^52: rounds to an integer
+    const __m128d toSteps = _mm_set1_pd (92.33248261689366);   // 64 / ln2
+    const __m128d stepHi = _mm_set1_pd (0.6931471803691238 / 64.0), stepLo = _mm_set1_pd (1.9082149292705877e-10 / 64.0);
+    const __m128i lowBits = _mm_set1_epi64x (63);
+    __m128d r[maxCount], poly[maxCount];
+    for (int k = 0; k < count; ++k)
+    {
+        const __m128d t = _mm_add_pd (_mm_mul_pd (x[k], toSteps), magic);
+        const __m128d n = _mm_sub_pd (t, magic);
+        r[k] = _mm_sub_pd (_mm_sub_pd (x[k], _mm_mul_pd (n, stepHi)), _mm_mul_pd (n, stepLo));
+        // The low bits of t hold n = 64 m + j (offset by 2^51, a multiple of 64).
+        const __m128i bits = _mm_castpd_si128 (t);
+        const __m128i j = _mm_and_si128 (bits, lowBits);
+        const auto j0 = static_cast<int> (_mm_cvtsi128_si64 (j));
+        const auto j1 = static_cast<int> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (j, j)));
+        const __m128d fromTable = _mm_loadh_pd (_mm_load_sd (expTable.value + j0), expTable.value + j1);
+        // 2^m goes straight into the exponent field of the table value.
+        const __m128i m = _mm_slli_epi64 (_mm_andnot_si128 (lowBits, bits), 46);
+        x[k] = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (fromTable), m));
+        poly[k] = _mm_set1_pd (1.0 / 120.0);
+    }
+    for (const double c : { 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+    {
+        const __m128d vc = _mm_set1_pd (c);
+        for (int k = 0; k < count; ++k)
+            poly[k] = _mm_add_pd (_mm_mul_pd (poly[k], r[k]), vc);
+    }
+    for (int k = 0; k < count; ++k)
+        x[k] = _mm_mul_pd (x[k], poly[k]);
+}
+
+/** log(1 + exp(z)) for two lanes of finite z, as max(z, 0) + log1p(exp(-|z|)). */
+inline __m128d softPlus (__m128d z) noexcept
+{
+    const __m128d signBit = _mm_set1_pd (-0.0);
+    __m128d u = _mm_or_pd (z, signBit); // -|z|
+    u = _mm_max_pd (u, _mm_set1_pd (-700.0));
+    expPairs<1> (&u, 1); // u in (0, 1]
+
+    // log1p(u) = log(w) + (u - (w - 1)) / w with w = 1 + u in (1, 2]; halve w above sqrt 2.
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d w = _mm_add_pd (one, u);
+    const __m128d lost = _mm_div_pd (_mm_sub_pd (u, _mm_sub_pd (w, one)), w);
+    const __m128d high = _mm_cmpgt_pd (w, _mm_set1_pd (1.4142135623730951));
+    const __m128d f = _mm_or_pd (_mm_and_pd (high, _mm_mul_pd (w, _mm_set1_pd (0.5))), _mm_andnot_pd (high, w));
+    // log f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.1716: odd series to s^21.
+    const __m128d s = _mm_div_pd (_mm_sub_pd (f, one), _mm_add_pd (f, one));
+    const __m128d s2 = _mm_mul_pd (s, s);
+    __m128d series = _mm_set1_pd (1.0 / 21.0);
+    for (const double c : { 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
+        series = _mm_add_pd (_mm_mul_pd (series, s2), _mm_set1_pd (c));
+    __m128d logF = _mm_mul_pd (_mm_add_pd (s, s), series);
+    logF = _mm_add_pd (logF, _mm_and_pd (high, _mm_set1_pd (0.6931471805599453)));
+
+    return _mm_add_pd (_mm_max_pd (z, _mm_setzero_pd()), _mm_add_pd (logF, lost));
+}
+} // namespace vectormath
+#endif
