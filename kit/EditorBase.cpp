@@ -78,6 +78,10 @@ float EditorBase::defaultScale (int w, int h)
 
 void EditorBase::applyDefaultSize()
 {
+    // Children added since the look was installed (slider text boxes copy colours when they are
+    // made) take the kit look's colours now.
+    sendLookAndFeelChange();
+
     setResizable (true, true);
     setResizeLimits (designWidth, designHeight, 6000, 6000);
     const auto s = defaultScale (designWidth, designHeight);

@@ -326,3 +326,21 @@ TEST (LogoBadge, DrawsTheLogoWithPressedInsetHoverAndNothingWithoutArt)
     badge.art = &otherSet;
     EXPECT_EQ (paintBadge (true, false).getPixelAt (22, 22), juce::Colours::black) << "no logo: no hover either";
 }
+
+TEST (EditorBase, ChildrenAddedBeforeSizingTakeTheKitLook)
+{
+    TestProcessor processor;
+    TestEditor editor (processor);
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    editor.addAndMakeVisible (slider);
+    editor.applyDefaultSize();
+
+    juce::Label* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->findColour (juce::Label::outlineColourId), juce::Colours::transparentBlack);
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 14.0f);
+}
