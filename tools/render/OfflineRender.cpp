@@ -91,6 +91,9 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     const auto inputFile = cwd.getChildFile (options.input);
     const auto outputFile = cwd.getChildFile (options.output);
 
+    if (inputFile.isDirectory())
+        return "cannot read input " + quoted (inputFile) + ": it is a directory";
+
     if (! inputFile.existsAsFile())
         return "cannot read input " + quoted (inputFile) + ": no such file";
 

@@ -1,0 +1,420 @@
+// The built VST3 and LV2 bundles loaded through JUCE's own hosting classes, as a DAW would:
+// bus layouts, state between instances, automation while audio runs, block sizes, sample
+// rates, silence, and the editor opened and closed during playback.
+#include "tools/demo/DemoLoop.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+// JUCE looks up the window manager's atoms without creating them; on a bare X server with no
+// window manager they do not exist and JUCE's first window dies of BadAtom. Creating them
+// before any JUCE touches X (the connection stays open, so the server keeps them) stands in for
+// the window manager a desktop would have.
+const bool windowManagerAtomsReady = []
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+    static Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                              "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE",
+                              "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
+                              "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
+        XInternAtom (display, name, False);
+    XSync (display, False);
+    return true;
+}();
+
+// Reports a playing transport at a position the test moves block by block.
+class TestPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (position.load());
+        info.setBpm (120.0);
+        return info;
+    }
+
+    std::atomic<juce::int64> position { 0 };
+};
+
+struct FormatHolder
+{
+    FormatHolder()
+    {
+        // Keep installed copies (~/.lv2, ~/.vst3) out of the search: only the built bundles count.
+        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tessock-host-home");
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        lv2 = std::make_unique<juce::LV2PluginFormat>();
+        vst3 = std::make_unique<juce::VST3PluginFormat>();
+        lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TESSOCK_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+    }
+
+    std::unique_ptr<juce::LV2PluginFormat> lv2;
+    std::unique_ptr<juce::VST3PluginFormat> vst3;
+};
+
+FormatHolder& formats()
+{
+    static FormatHolder holder;
+    return holder;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const std::string& format, double rate, int block)
+{
+    juce::AudioPluginFormat* f = format == "VST3" ? static_cast<juce::AudioPluginFormat*> (formats().vst3.get())
+                                                  : static_cast<juce::AudioPluginFormat*> (formats().lv2.get());
+    juce::OwnedArray<juce::PluginDescription> types;
+    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/.
+    const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    f->findAllTypesForFile (types, format == "VST3" ? vst3Bundle.getFullPathName() : juce::String (TESSOCK_LV2_URI));
+    if (types.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = f->createInstanceFromDescription (*types[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* squeezeOf (juce::AudioPluginInstance& p)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (64) == "Squeeze")
+            return param;
+    return nullptr;
+}
+
+const juce::AudioBuffer<float>& drums()
+{
+    static juce::AudioBuffer<float> audio = []
+    {
+        DemoLoop loop;
+        loop.kit = DemoLoop::defaultKit();
+        loop.bars = 2;
+        juce::AudioBuffer<float> a;
+        double rate = 0;
+        EXPECT_FALSE (loop.assemble (a, rate).has_value());
+        a.setSize (2, std::min (a.getNumSamples(), 96000), true);
+        return a;
+    }();
+    return audio;
+}
+
+// Runs input through the plug-in in blocks of the given size, with the play head following.
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input, int block)
+{
+    TestPlayHead head;
+    p.setPlayHead (&head);
+    juce::AudioBuffer<float> out (input.getNumChannels(), input.getNumSamples());
+    juce::AudioBuffer<float> buffer (input.getNumChannels(), block);
+    juce::MidiBuffer midi;
+
+    for (int pos = 0; pos < input.getNumSamples(); pos += block)
+    {
+        const int n = std::min (block, input.getNumSamples() - pos);
+        buffer.setSize (input.getNumChannels(), n, false, false, true);
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            buffer.copyFrom (c, 0, input, c, pos, n);
+        head.position = pos;
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            out.copyFrom (c, pos, buffer, c, 0, n);
+    }
+
+    p.setPlayHead (nullptr);
+    return out;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+// Every sample finite and never subnormal.
+bool clean (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const float x = b.getSample (c, i);
+            if (! std::isfinite (x) || (x != 0.0f && std::abs (x) < FLT_MIN))
+                return false;
+        }
+    return true;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock m;
+    p.getStateInformation (m);
+    return m;
+}
+
+class JuceHost : public ::testing::TestWithParam<std::string>
+{
+};
+} // namespace
+
+TEST_P (JuceHost, LoadsWithItsIdentity)
+{
+    auto p = load (GetParam(), 48000, 512);
+    ASSERT_NE (p, nullptr);
+    const auto d = p->getPluginDescription();
+    EXPECT_EQ (d.name, "Tessock");
+    EXPECT_EQ (d.manufacturerName, "Wendlecraft");
+    if (GetParam() == "VST3")   // JUCE's LV2 hosting leaves the version empty
+        EXPECT_EQ (d.version, "0.1.2");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_NE (squeezeOf (*p), nullptr);
+    EXPECT_EQ (p->getLatencySamples(), 0);
+}
+
+TEST_P (JuceHost, AcceptsMonoAndStereoOnly)
+{
+    auto p = load (GetParam(), 48000, 512);
+    ASSERT_NE (p, nullptr);
+
+    const auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    using S = juce::AudioChannelSet;
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layout (S::stereo(), S::stereo())));
+    // An LV2 bundle declares its ports once: JUCE writes the default (stereo) layout only.
+    EXPECT_EQ (p->checkBusesLayoutSupported (layout (S::mono(), S::mono())), GetParam() == "VST3");
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layout (S::mono(), S::stereo())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layout (S::create5point1(), S::create5point1())));
+
+    if (GetParam() == "VST3")
+    {
+        ASSERT_TRUE (p->setBusesLayout (layout (S::mono(), S::mono())));
+        p->prepareToPlay (48000, 512);
+        juce::AudioBuffer<float> mono (1, 48000);
+        mono.copyFrom (0, 0, drums(), 0, 0, 48000);
+        const auto out = render (*p, mono, 512);
+        EXPECT_TRUE (clean (out));
+        EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.1f);
+        p->releaseResources();
+    }
+}
+
+TEST_P (JuceHost, StateRestoresInAnotherInstanceWithTheSameSeed)
+{
+    auto a = load (GetParam(), 48000, 512);
+    ASSERT_NE (a, nullptr);
+
+    // A host delivers a parameter change with the next block (LV2: a patch:Set on the atom port).
+    squeezeOf (*a)->setValueNotifyingHost (0.8f);
+    a->prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    render (*a, silence, 512);
+    const auto saved = stateOf (*a);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto b = load (GetParam(), 48000, 512);
+        ASSERT_NE (b, nullptr);
+        b->setStateInformation (saved.getData(), (int) saved.getSize());
+        b->prepareToPlay (48000, 512);
+        outputs.push_back (render (*b, drums(), 512));
+        EXPECT_NEAR (squeezeOf (*b)->getValue(), 0.8f, 1e-4f);
+        EXPECT_TRUE (clean (outputs.back()));
+    }
+    EXPECT_TRUE (identical (outputs[0], outputs[1]));
+
+    auto fresh = load (GetParam(), 48000, 512);
+    ASSERT_NE (fresh, nullptr);
+    squeezeOf (*fresh)->setValueNotifyingHost (0.8f);
+    fresh->prepareToPlay (48000, 512);
+    EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512)));   // its own seed, its own hiss
+}
+
+TEST_P (JuceHost, BlockSizesDoNotChangeTheOutput)
+{
+    auto first = load (GetParam(), 48000, 512);
+    ASSERT_NE (first, nullptr);
+    squeezeOf (*first)->setValueNotifyingHost (0.9f);
+    const auto saved = stateOf (*first);
+
+    juce::AudioBuffer<float> input (2, 24000);
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, 0, drums(), c, 0, 24000);
+
+    juce::AudioBuffer<float> reference;
+    // Both formats bind the host to the block length it prepared (VST3 maxSamplesPerBlock, LV2
+    // maxBlockLength; JUCE's VST3 client overruns its scratch buffer past it), so a host that
+    // wants longer blocks prepares again. The processor itself takes longer blocks (renderer tests).
+    for (int block : { 512, 1, 17, 4096 })
+    {
+        SCOPED_TRACE (block);
+        auto p = load (GetParam(), 48000, 512);
+        ASSERT_NE (p, nullptr);
+        p->setStateInformation (saved.getData(), (int) saved.getSize());
+        p->prepareToPlay (48000, std::max (512, block));
+        const auto out = render (*p, input, block);
+        EXPECT_TRUE (clean (out));
+        if (block == 512)
+            reference = out;
+        else
+            EXPECT_TRUE (identical (out, reference));
+        p->releaseResources();
+    }
+}
+
+TEST_P (JuceHost, ParameterAutomatedWhileBlocksRun)
+{
+    auto p = load (GetParam(), 48000, 256);
+    ASSERT_NE (p, nullptr);
+    auto* squeeze = squeezeOf (*p);
+    p->prepareToPlay (48000, 256);
+
+    std::atomic<bool> done { false };
+    juce::AudioBuffer<float> collected (2, drums().getNumSamples());
+    std::thread audio ([&]
+    {
+        TestPlayHead head;
+        p->setPlayHead (&head);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int pos = 0; pos + 256 <= drums().getNumSamples(); pos += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, drums(), c, pos, 256);
+            head.position = pos;
+            p->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                collected.copyFrom (c, pos, buffer, c, 0, 256);
+        }
+        p->setPlayHead (nullptr);
+        done = true;
+    });
+
+    // Changes land at arbitrary moments, usually while a block is being processed.
+    std::mt19937 random (7);
+    float last = 0;
+    while (! done)
+    {
+        last = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
+        squeeze->setValueNotifyingHost (last);
+        std::this_thread::sleep_for (std::chrono::microseconds (std::uniform_int_distribution<int> (20, 400) (random)));
+    }
+    audio.join();
+
+    EXPECT_TRUE (clean (collected));
+    EXPECT_FLOAT_EQ (squeeze->getValue(), last);
+    p->releaseResources();
+}
+
+TEST_P (JuceHost, RunsAtEverySampleRate)
+{
+    juce::AudioBuffer<float> input (2, 20000);
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, 0, drums(), c, 0, 20000);
+
+    for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto p = load (GetParam(), rate, 512);
+        ASSERT_NE (p, nullptr);
+        squeezeOf (*p)->setValueNotifyingHost (1.0f);
+        p->prepareToPlay (rate, 512);
+        const auto out = render (*p, input, 512);
+        EXPECT_TRUE (clean (out));
+        EXPECT_GT (out.getRMSLevel (0, 0, out.getNumSamples()), 0.01f);
+        p->releaseResources();
+    }
+}
+
+TEST_P (JuceHost, SilenceGivesCleanHiss)
+{
+    auto p = load (GetParam(), 48000, 512);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> silence (2, 48000 * 5);
+    silence.clear();
+    const auto out = render (*p, silence, 512);
+    EXPECT_TRUE (clean (out));
+    // The hiss is there, faint.
+    const float rms = out.getRMSLevel (0, 24000, out.getNumSamples() - 24000);
+    EXPECT_GT (rms, 0.0f);
+    EXPECT_LT (juce::Decibels::gainToDecibels (rms), -60.0f);
+    p->releaseResources();
+}
+
+TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    auto p = load (GetParam(), 48000, 512);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000, 512);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, drums(), c, (blocks % 100) * 512, 512);
+            p->processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        EXPECT_GT (editor->getWidth(), 0);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+    p->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3", "LV2"),
+                          [] (const auto& info) { return info.param; });

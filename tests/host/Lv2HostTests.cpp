@@ -1,0 +1,134 @@
+// The built LV2 bundle in real LV2 tooling: lilv's lv2info, and our lilv host, which sets the
+// parameter by patch:Set on the atom port and saves and restores state through a dictionary.
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace hosttest;
+
+namespace
+{
+const std::string host = TESSOCK_LV2HOST_EXE;
+const std::string renderer = TESSOCK_RENDER_EXE;
+const std::string bundle = TESSOCK_LV2_BUNDLE;
+const std::string uri = TESSOCK_LV2_URI;
+
+std::string bundleParent()
+{
+    return juce::File (bundle).getParentDirectory().getFullPathName().toStdString();
+}
+
+std::string pathIn (const juce::File& folder, const char* name)
+{
+    return folder.getChildFile (name).getFullPathName().toStdString();
+}
+
+bool sameSamples (const Audio& a, const Audio& b)
+{
+    if (a.samples.getNumChannels() != b.samples.getNumChannels() || a.samples.getNumSamples() != b.samples.getNumSamples())
+        return false;
+    for (int c = 0; c < a.samples.getNumChannels(); ++c)
+        for (int i = 0; i < a.samples.getNumSamples(); ++i)
+            if (a.samples.getSample (c, i) != b.samples.getSample (c, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (Lv2Bundle, Lv2infoShowsItCleanly)
+{
+    const auto r = run ({ "lv2info", uri }, { "LV2_PATH=" + bundleParent() });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_TRUE (r.err.empty()) << r.err;
+
+    for (const char* expected : { "Name:              Tessock", "Author:            Wendlecraft",
+                                  "Class:             Compressor",
+                                  "http://lv2plug.in/ns/ext/urid#map", "http://lv2plug.in/ns/ext/options#options",
+                                  "http://lv2plug.in/ns/ext/state#interface",
+                                  "Symbol:      audio_in_1", "Symbol:      audio_in_2",
+                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2" })
+        EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST (Lv2Host, LoudnessAgreesWithTheOfflineRenderer)
+{
+    const auto folder = freshFolder ("lv2-loudness");
+    const auto input = demoLoopFile().getFullPathName().toStdString();
+
+    for (const char* squeeze : { "0", "70", "100" })
+    {
+        SCOPED_TRACE (squeeze);
+        const auto viaHost = run ({ host, "--bundle", bundle, "--set", std::string ("squeeze=") + squeeze, input, pathIn (folder, "lv2.wav") });
+        ASSERT_EQ (viaHost.exitCode, 0) << viaHost.err;
+        const auto viaRenderer = run ({ renderer, "--float", "--squeeze", squeeze, input, pathIn (folder, "render.wav") });
+        ASSERT_EQ (viaRenderer.exitCode, 0) << viaRenderer.err;
+
+        Audio in, lv2, rendered;
+        ASSERT_TRUE (readAudio (juce::File (input), in));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), lv2));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("render.wav"), rendered));
+        ASSERT_EQ (lv2.samples.getNumSamples(), in.samples.getNumSamples());
+        EXPECT_TRUE (allFinite (lv2.samples));
+        EXPECT_NEAR (integratedLufs (lv2), integratedLufs (rendered), 0.1);
+
+        // The parameter reached the plug-in: the hiss is there at 0 and the squeeze changes the sound.
+        EXPECT_FALSE (sameSamples (lv2, in));
+    }
+}
+
+TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
+{
+    const auto folder = freshFolder ("lv2-state");
+    const auto input = demoLoopFile().getFullPathName().toStdString();
+
+    // Instance A: set the parameter and save, without audio.
+    const auto a = run ({ host, "--bundle", bundle, "--set", "squeeze=80", "--save-state", pathIn (folder, "a.state"), "--print-state" });
+    ASSERT_EQ (a.exitCode, 0) << a.err;
+    EXPECT_EQ (a.out, folder.getChildFile ("a.state").loadFileAsString().toStdString());
+    EXPECT_NE (a.out.find (uri), std::string::npos);
+
+    // Instances B and C restore it and run the same audio: the same seed gives the same output.
+    const auto b = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--print-state", input, pathIn (folder, "b.wav") });
+    ASSERT_EQ (b.exitCode, 0) << b.err;
+    const auto c = run ({ host, "--bundle", bundle, "--block", "100", "--load-state", pathIn (folder, "a.state"), input, pathIn (folder, "c.wav") });
+    ASSERT_EQ (c.exitCode, 0) << c.err;
+    const auto d = run ({ host, "--bundle", bundle, "--set", "squeeze=80", input, pathIn (folder, "d.wav") });
+    ASSERT_EQ (d.exitCode, 0) << d.err;
+
+    Audio ab, ac, ad;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("b.wav"), ab));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("c.wav"), ac));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("d.wav"), ad));
+    EXPECT_TRUE (sameSamples (ab, ac));
+    EXPECT_FALSE (sameSamples (ab, ad));   // a fresh instance hisses with its own seed
+    EXPECT_NEAR (integratedLufs (ab), integratedLufs (ad), 0.1);
+
+    // The state the plug-in gives back after restoring is the one it was given.
+    const auto e = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--print-state" });
+    ASSERT_EQ (e.exitCode, 0) << e.err;
+    EXPECT_EQ (e.out, a.out);
+}
+
+TEST (Lv2Host, RefusesWhatItCannotDo)
+{
+    const auto folder = freshFolder ("lv2-bad");
+    folder.getChildFile ("bad.state").replaceWithText ("just one field\n");
+    const auto input = demoLoopFile().getFullPathName().toStdString();
+
+    const std::vector<std::vector<std::string>> cases {
+        { host, "--bundle", bundle, "--set", "loudness=3" },
+        { host, "--bundle", bundle, "--set", "squeeze" },
+        { host, "--bundle", bundle, "--block", "0" },
+        { host, "--bundle", pathIn (folder, "none.lv2") },
+        { host, "--bundle", bundle, "--load-state", pathIn (folder, "bad.state") },
+        { host, "--bundle", bundle, pathIn (folder, "missing.wav") },
+        { host },
+    };
+
+    for (const auto& command : cases)
+    {
+        const auto r = run (command);
+        EXPECT_NE (r.exitCode, 0) << command.back();
+        EXPECT_NE (r.err.find ("tessock-lv2host: "), std::string::npos) << command.back();
+    }
+}
