@@ -79,6 +79,13 @@ TEST (ProductArt, StoreServesLogoAndTheDefaultsDocument)
     EXPECT_EQ (logo->getMaxScale(), 3);
     EXPECT_EQ (logo->getLogicalSize(), juce::Point<int> (44, 44));
 
+    EXPECT_EQ (store.releaseDecoded(), 132 * 132 * 4) << "only the highest resolution was decoded for the size";
+
+    juce::Image canvas (juce::Image::ARGB, 44, 44, true);
+    juce::Graphics g (canvas);
+    EXPECT_TRUE (logo->draw (g, { 0, 0, 44, 44 }, 1.0f, juce::RectanglePlacement::stretchToFit));
+    EXPECT_EQ (store.releaseDecoded(), 44 * 44 * 4) << "drawing at 1x decodes the 1x picture only";
+
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ (logo->getDecoded (s).getWidth(), 44 * s) << "each scale drawn at its own size";
 

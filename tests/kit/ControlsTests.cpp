@@ -87,7 +87,9 @@ TEST (ButtonGroup, RadioIdsCountFromTheFirstGroup)
     zell::ButtonGroup second (processor.parameters, "mode", "Mode");
     // Each test runs in its own process under CTest; in one run of the whole binary the count goes on.
     if (::testing::UnitTest::GetInstance()->total_test_count() == 1)
+    {
         EXPECT_EQ (first.getRadioGroupId(), zell::ButtonGroup::firstRadioGroupId);
+    }
     EXPECT_GE (first.getRadioGroupId(), zell::ButtonGroup::firstRadioGroupId);
     EXPECT_EQ (second.getRadioGroupId(), first.getRadioGroupId() + 1);
     EXPECT_NE (first.getButton (0)->getRadioGroupId(), second.getButton (0)->getRadioGroupId());
