@@ -65,7 +65,7 @@ constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10
     decided by the same comparison the target uses. */
 int firstReducingCandidate (double levelDb) noexcept
 {
-    int i = static_cast<int> (std::clamp (std::ceil (-levelDb * 0.5), 0.0, static_cast<double> (LoudnessMatch::paddedCandidates)));
+    int i = static_cast<int> (std::clamp (-levelDb * 0.5, 0.0, static_cast<double> (LoudnessMatch::paddedCandidates)));
     while (i > 0 && levelDb + 2.0 * (i - 1) > 0.0)
         --i;
     while (i < LoudnessMatch::paddedCandidates && ! (levelDb + 2.0 * i > 0.0))
@@ -118,7 +118,7 @@ void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
     const __m128d lowest = _mm_set1_pd (-708.0), minusNeper = _mm_set1_pd (-dbToNeper);
     const int pairs = (paddedCandidates - start) / 2;
     __m128d e[maxPairs];
-    bool tooSmall = false;
+    __m128d smallest = zero;
     for (int k = 0; k < pairs; ++k)
     {
         const int i = start + 2 * k;
@@ -128,10 +128,10 @@ void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
         r = _mm_andnot_pd (_mm_cmplt_pd (r, snap), r);
         _mm_store_pd (candidateReductionDb + i, r);
         e[k] = _mm_mul_pd (r, minusNeper);
-        tooSmall = tooSmall || _mm_movemask_pd (_mm_cmplt_pd (e[k], lowest)) != 0;
+        smallest = _mm_min_pd (smallest, e[k]);
     }
 
-    if (! tooSmall)
+    if (_mm_movemask_pd (_mm_cmplt_pd (smallest, lowest)) == 0)
     {
         vectormath::expPairs<maxPairs> (e, pairs);
     }
@@ -141,12 +141,11 @@ void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
             e[k] = _mm_set_pd (std::exp (_mm_cvtsd_f64 (_mm_unpackhi_pd (e[k], e[k]))), std::exp (_mm_cvtsd_f64 (e[k])));
     }
 
+    // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
     for (int k = 0; k < pairs; ++k)
     {
         const int i = start + 2 * k;
-        const __m128d none = _mm_cmpeq_pd (_mm_load_pd (candidateReductionDb + i), zero);
-        const __m128d added = _mm_or_pd (_mm_and_pd (none, vp), _mm_andnot_pd (none, _mm_mul_pd (vp, e[k])));
-        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), added));
+        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), _mm_mul_pd (vp, e[k])));
     }
 #else
     for (int i = start; i < paddedCandidates; ++i)

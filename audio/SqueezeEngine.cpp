@@ -138,6 +138,15 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
         if (partTracker.addSample (sumSquares / n))
             loudnessMatch.reset (0.0);
 
+        // The make-up model only needs the squeeze and the part level: started early, its
+        // latency overlaps the detector's.
+        if (! (smoothed == cachedSqueeze) || ! (partTracker.smoothedPartDb == cachedPartDb))
+        {
+            cachedSqueeze = smoothed;
+            cachedPartDb = partTracker.smoothedPartDb;
+            makeUp = makeUpDb (smoothed, cachedPartDb);
+        }
+
         detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
         if (detectorPower > env)
             env = detectorPower;
@@ -154,12 +163,6 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
         const double targetDb = smoothed > 0.0 ? 0.75 * std::max (levelDb + 36.0 * smoothed, 0.0) : 0.0;
         reduction += (targetDb - reduction) * reductionCoef;
 
-        if (! (smoothed == cachedSqueeze) || ! (partTracker.smoothedPartDb == cachedPartDb))
-        {
-            cachedSqueeze = smoothed;
-            cachedPartDb = partTracker.smoothedPartDb;
-            makeUp = makeUpDb (smoothed, cachedPartDb);
-        }
 
         if (active)
         {

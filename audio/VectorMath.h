@@ -1,5 +1,5 @@
-// Two-lane SSE2 exponential and soft-plus for the engine's hot loops, accurate to about 1e-16
-// relative (exp) and 1e-15 absolute (soft-plus): close to the library functions, much cheaper.
+// Two-lane SSE2 exponential and soft-plus for the engine's hot loops, accurate to better than
+// 1e-13 relative (exp) and 1e-13 absolute (soft-plus): close to the library functions, cheaper.
 #pragma once
 
 #if defined(__SSE2__)
@@ -21,22 +21,23 @@ struct ExpTable
 };
 inline const ExpTable expTable;
 
-/** exp(x) for count pairs of lanes in place, x in [-708, 700]:
+/** exp(x) for count pairs of lanes in place, x in [-708, 700], relative error below 1e-13:
     x = (64 m + j) ln2/64 + r with |r| <= ln2/128, exp(x) = 2^m 2^(j/64) exp(r), exp(r) by a
-    degree-5 Taylor polynomial. Each step runs across all pairs to hide its latency. */
+    degree-5 Taylor polynomial. exp(0) is exactly 1. */
 template <int maxCount>
 inline void expPairs (__m128d* x, int count) noexcept
 {
     const __m128d magic = _mm_set1_pd (6755399441055744.0); // 1.5 * 2^52: rounds to an integer
     const __m128d toSteps = _mm_set1_pd (92.33248261689366);   // 64 / ln2
-    const __m128d stepHi = _mm_set1_pd (0.6931471803691238 / 64.0), stepLo = _mm_set1_pd (1.9082149292705877e-10 / 64.0);
+    const __m128d step = _mm_set1_pd (0.010830424696249145); // ln2 / 64
     const __m128i lowBits = _mm_set1_epi64x (63);
     __m128d r[maxCount], poly[maxCount];
     for (int k = 0; k < count; ++k)
     {
         const __m128d t = _mm_add_pd (_mm_mul_pd (x[k], toSteps), magic);
         const __m128d n = _mm_sub_pd (t, magic);
-        r[k] = _mm_sub_pd (_mm_sub_pd (x[k], _mm_mul_pd (n, stepHi)), _mm_mul_pd (n, stepLo));
+        // One-constant reduction: its rounding error stays below 1e-15 x |x| in r.
+        r[k] = _mm_sub_pd (x[k], _mm_mul_pd (n, step));
         // The low bits of t hold n = 64 m + j (offset by 2^51, a multiple of 64).
         const __m128i bits = _mm_castpd_si128 (t);
         const __m128i j = _mm_and_si128 (bits, lowBits);
@@ -46,13 +47,15 @@ inline void expPairs (__m128d* x, int count) noexcept
         // 2^m goes straight into the exponent field of the table value.
         const __m128i m = _mm_slli_epi64 (_mm_andnot_si128 (lowBits, bits), 46);
         x[k] = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (fromTable), m));
-        poly[k] = _mm_set1_pd (1.0 / 120.0);
     }
-    for (const double c : { 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+    // exp(r) to degree 5 in Estrin's form: (1 + r) + r^2 (1/2 + r/6) + r^4 (1/24 + r/120).
+    for (int k = 0; k < count; ++k)
     {
-        const __m128d vc = _mm_set1_pd (c);
-        for (int k = 0; k < count; ++k)
-            poly[k] = _mm_add_pd (_mm_mul_pd (poly[k], r[k]), vc);
+        const __m128d r2 = _mm_mul_pd (r[k], r[k]), r4 = _mm_mul_pd (r2, r2);
+        const __m128d a = _mm_add_pd (_mm_set1_pd (1.0), r[k]);
+        const __m128d b = _mm_add_pd (_mm_set1_pd (0.5), _mm_mul_pd (r[k], _mm_set1_pd (1.0 / 6.0)));
+        const __m128d c = _mm_add_pd (_mm_set1_pd (1.0 / 24.0), _mm_mul_pd (r[k], _mm_set1_pd (1.0 / 120.0)));
+        poly[k] = _mm_add_pd (_mm_add_pd (a, _mm_mul_pd (r2, b)), _mm_mul_pd (r4, c));
     }
     for (int k = 0; k < count; ++k)
         x[k] = _mm_mul_pd (x[k], poly[k]);
@@ -74,10 +77,15 @@ inline __m128d softPlus (__m128d z) noexcept
     const __m128d f = _mm_or_pd (_mm_and_pd (high, _mm_mul_pd (w, _mm_set1_pd (0.5))), _mm_andnot_pd (high, w));
     // log f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.1716: odd series to s^21.
     const __m128d s = _mm_div_pd (_mm_sub_pd (f, one), _mm_add_pd (f, one));
-    const __m128d s2 = _mm_mul_pd (s, s);
-    __m128d series = _mm_set1_pd (1.0 / 21.0);
-    for (const double c : { 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 })
-        series = _mm_add_pd (_mm_mul_pd (series, s2), _mm_set1_pd (c));
+    // Estrin's scheme over s^2: a short dependency chain.
+    const __m128d s2 = _mm_mul_pd (s, s), s4 = _mm_mul_pd (s2, s2), s8 = _mm_mul_pd (s4, s4);
+    auto pair = [s2] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), s2)); };
+    auto join = [] (__m128d lo, __m128d hi, __m128d power) { return _mm_add_pd (lo, _mm_mul_pd (hi, power)); };
+    const __m128d p01 = pair (1.0, 1.0 / 3.0), p23 = pair (1.0 / 5.0, 1.0 / 7.0), p45 = pair (1.0 / 9.0, 1.0 / 11.0);
+    const __m128d p67 = pair (1.0 / 13.0, 1.0 / 15.0), p89 = pair (1.0 / 17.0, 1.0 / 19.0);
+    const __m128d q0 = join (p01, p23, s4), q1 = join (p45, p67, s4);
+    const __m128d q2 = join (p89, _mm_set1_pd (1.0 / 21.0), s4);
+    const __m128d series = join (join (q0, q1, s8), q2, _mm_mul_pd (s8, s8));
     __m128d logF = _mm_mul_pd (_mm_add_pd (s, s), series);
     logF = _mm_add_pd (logF, _mm_and_pd (high, _mm_set1_pd (0.6931471805599453)));
 

@@ -117,6 +117,37 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
     EXPECT_GT (m.lossDb[18], 3.0);
 }
 
+// Levels far beyond what audio gives (reductions of thousands of dB) and sudden jumps.
+TEST (LoudnessMatch, AgreesWithTheLiteralAnalysisAtExtremeLevels)
+{
+    LoudnessMatch m = prepared();
+    LoudnessReference ref;
+    ref.prepare (48000.0);
+    uint64_t state = 12345;
+    auto uniform = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double> (state >> 11) / 9007199254740992.0;
+    };
+    double level = -20.0, deepest = 0.0;
+    for (int k = 0; k < 200000; ++k)
+    {
+        if (k % 700 == 0)
+            level = -200.0 + 6000.0 * uniform() * uniform();
+        const double p = 0.5 * uniform() * uniform();
+        m.addSample (p, level);
+        ref.addSample (p, level);
+        deepest = std::max (deepest, m.candidateReductionDb[18]);
+        if (m.sampleCount == 0)
+            for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+            {
+                ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
+                ASSERT_NEAR (m.lossDb[i], ref.lossDb[i], 1e-9) << k << " " << i;
+            }
+    }
+    EXPECT_GT (deepest, 3100.0); // reductions whose factor 10^(-R/10) is below 1e-308 occurred
+}
+
 TEST (LoudnessMatch, DecaysToExactlyZeroWithoutSqueeze)
 {
     LoudnessMatch m = prepared();
