@@ -157,6 +157,7 @@ TEST (EditorBase, BackdropTilesAndDarkensTheMarginsTowardsTheCorners)
     editor.setSize (560, 420);
     auto image = paintComponent (editor);
     EXPECT_TRUE (near (image.getPixelAt (0, 0), juce::Colours::green, 2)) << "the panel covers the whole window";
+    EXPECT_TRUE (near (image.getPixelAt (559, 419), juce::Colours::green, 2));
 
     editor.setSize (1000, 420);
     ASSERT_EQ (editor.getContentBounds(), juce::Rectangle<int> (220, 0, 560, 420));
@@ -170,12 +171,17 @@ TEST (EditorBase, BackdropTilesAndDarkensTheMarginsTowardsTheCorners)
     EXPECT_GT (between.getRed(), corner.getRed());
     EXPECT_TRUE (near (image.getPixelAt (500, 210), juce::Colours::green, 2));
 
-    // Without backdrop art the margins stay the plain background.
+    // Without backdrop art the margins stay the plain background; lettering goes over the panel.
+    juce::Image letters (juce::Image::ARGB, 8, 6, true);
+    letters.clear ({ 0, 0, 4, 6 }, juce::Colours::white);
     TestArt plain;
-    plain.json ("art_json", panelLayout).png ("panel_png", solid (8, 6, juce::Colours::green));
+    plain.json ("art_json", panelLayout).png ("panel_png", solid (8, 6, juce::Colours::green)).png ("lettering_png", letters);
     TestEditor other (processor, plain.source());
     other.setSize (1000, 420);
-    EXPECT_EQ (paintComponent (other).getPixelAt (0, 0), zell::Palette::background);
+    image = paintComponent (other);
+    EXPECT_EQ (image.getPixelAt (0, 0), zell::Palette::background);
+    EXPECT_TRUE (near (image.getPixelAt (300, 210), juce::Colours::white, 2));
+    EXPECT_TRUE (near (image.getPixelAt (700, 210), juce::Colours::green, 2));
 }
 
 TEST (EditorBase, ControlParameterIndexOnlyForAax)

@@ -67,6 +67,15 @@ TEST (KitLook, VectorKnobTrackValueArcAndPointer)
     EXPECT_EQ (image.getPixelAt (50, 19), zell::Palette::raised) << "4 pixels inside the rim";
     EXPECT_EQ (image.getPixelAt (50, 80), zell::Palette::raised);
 
+    // Art without the slider's picture also draws the vector form.
+    TestArt other;
+    other.png ("lamp_png", solid (4, 4, juce::Colours::red));
+    zell::ArtStore store (other.source());
+    zell::ArtSet set (store);
+    look.art = &set;
+    EXPECT_EQ (paintKnob (look, slider, 1.0f, start, end).getPixelAt (top.x, top.y), zell::Palette::accent);
+    look.art = nullptr;
+
     slider.setEnabled (false);
     image = paintKnob (look, slider, 1.0f, start, end);
     EXPECT_EQ (image.getPixelAt (top.x, top.y), zell::Palette::textDim) << "dimmed value arc";
