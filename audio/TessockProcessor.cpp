@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -29,6 +30,51 @@ float toFloat (double value) noexcept
         return (float) juce::jlimit ((double) -FLT_MAX, (double) FLT_MAX, value);
 
     return (float) value;
+}
+// JUCE's XML reader walks past the end of text that is not valid UTF-8, so the text inside
+// the binary wrapping is checked before it is parsed.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 xmlMagic = 0x21324356; // the tag copyXmlToBinary writes first
+    constexpr int headerBytes = 8;
+
+    if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
+        return {};
+
+    const auto textBytes = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (textBytes <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - headerBytes, textBytes)))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+// XML forbids an attribute twice on one element; JUCE's reader keeps both, and the copies
+// would then disagree about what was restored.
+bool hasRepeatedAttributes (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending { &root };
+
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        juce::StringArray names;
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (! names.addIfNotAlreadyThere (element->getAttributeName (i), false))
+                return true;
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return false;
 }
 } // namespace
 
@@ -199,10 +245,10 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readStateXml (data, sizeInBytes);
 
     // XML tags are case-sensitive; a near miss like "state" is foreign data too.
-    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString() || hasRepeatedAttributes (*xml))
         return;
 
     if (const auto seconds = xml->getDoubleAttribute (partSecondsId, 0.0); seconds > 0.0)

@@ -28,6 +28,15 @@ juce_add_plugin(Tessock
   LV2URI "${TESSOCK_LV2_URI}"
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The LV2 bundle declares the compressor class, which JUCE's generated turtle leaves out.
+if(TARGET Tessock_LV2)
+  get_target_property(tessock_lv2_dir Tessock_LV2 LIBRARY_OUTPUT_DIRECTORY)
+  add_custom_command(TARGET Tessock_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBUNDLE=${tessock_lv2_dir} -DCLASS=lv2:CompressorPlugin
+            -P ${CMAKE_SOURCE_DIR}/plugin/Lv2Class.cmake
+    VERBATIM)
+endif()
+
 target_compile_definitions(Tessock
   PUBLIC
     ${TESSOCK_JUCE_DEFINITIONS}
@@ -64,3 +73,7 @@ target_sources(Tessock PRIVATE
 # Consumers (tests, tools) get JUCE's headers and definitions without compiling JUCE again.
 target_include_directories(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,INCLUDE_DIRECTORIES>)
 target_compile_definitions(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,COMPILE_DEFINITIONS>)
+
+# The AAX description worked out from the processor, for checking without Avid's library.
+add_library(tessock_aax_description STATIC ${CMAKE_SOURCE_DIR}/plugin/TessockAaxDescription.cpp)
+target_link_libraries(tessock_aax_description PUBLIC Tessock)

@@ -212,6 +212,25 @@ TEST (TessockState, SavingBeforeAnyBlockKeepsTheRestoredPart)
     EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partSeconds"), 4.5);
 }
 
+TEST (TessockState, SavingBeforeAnyBlockWritesOnlyUsableValues)
+{
+    // A level the engine would refuse is not kept at all.
+    TessockProcessor refused;
+    restoreXml (refused, *stateWith ("noiseSeed=\"7\" partLevelDb=\"nan\" partSeconds=\"4.5\" partMatchDb=\"1\""));
+    EXPECT_FALSE (savedXml (refused)->hasAttribute ("partSeconds"));
+
+    // A match the engine would skip is saved as the match it keeps.
+    TessockProcessor skipped;
+    restoreXml (skipped, *stateWith ("noiseSeed=\"7\" partLevelDb=\"-20\" partSeconds=\"4.5\" partMatchDb=\"nan\""));
+    auto saved = savedXml (skipped);
+    EXPECT_DOUBLE_EQ (saved->getDoubleAttribute ("partLevelDb"), -20.0);
+    EXPECT_EQ (saved->getStringAttribute ("partMatchDb"), "0.0");
+
+    TessockProcessor again;
+    restoreXml (again, *saved);
+    EXPECT_EQ (savedXml (again)->createDocument ({}), saved->createDocument ({}));
+}
+
 TEST (TessockState, PartAttributesNeverEnterTheTree)
 {
     TessockProcessor processor;
@@ -307,6 +326,22 @@ TEST (TessockState, ForeignOrBrokenDataChangesNothing)
     juce::MemoryBlock noise (3000);
     random.fillBitsRandomly (noise.getData(), noise.getSize());
 
+    // JUCE's binary wrapping around raw text, for text JUCE itself would never write.
+    const auto wrapped = [] (const char* text, int length)
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] { 0x21324356, (juce::uint32) length + 1 };
+        block.append (header, sizeof (header));
+        block.append (text, (size_t) length);
+        block.append ("", 1);
+        return block;
+    };
+
+    const char badBytes[] = "<STATE noiseSeed=\"1\"\xff\xfe><PARAM id=\"squeeze\" value=\"90\"/></STATE>";
+    const char cutSequence[] = "<STATE noiseSeed=\"1\" x=\"\xe2\x82";
+    const char repeated[] = "<STATE noiseSeed=\"1\" partSeconds=\"2\" partSeconds=\"3\"/>";
+    const char repeatedInChild[] = "<STATE noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"90\" value=\"nan\"/></STATE>";
+
     juce::MemoryBlock plainText;
     plainText.append ("<STATE noiseSeed=\"1\"/>", 22);
 
@@ -317,6 +352,10 @@ TEST (TessockState, ForeignOrBrokenDataChangesNothing)
         { "length cutting the text", shortLength },
         { "random bytes", noise },
         { "plain XML text", plainText },
+        { "invalid UTF-8", wrapped (badBytes, (int) sizeof (badBytes) - 1) },
+        { "UTF-8 sequence cut by the end", wrapped (cutSequence, (int) sizeof (cutSequence) - 1) },
+        { "repeated attribute", wrapped (repeated, (int) sizeof (repeated) - 1) },
+        { "repeated attribute in a child", wrapped (repeatedInChild, (int) sizeof (repeatedInChild) - 1) },
         { "empty", juce::MemoryBlock() },
         { "eight bytes", juce::MemoryBlock (8, true) },
     };
