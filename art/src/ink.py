@@ -178,7 +178,7 @@ def filters(x, y, w, h, seed=3, wobble=1.0, grain=0.16, pad=20):
                '0 0 0 -%s %s" result="speck"/>'
                '<feTurbulence type="fractalNoise" baseFrequency="0.045" numOctaves="3" seed="%d" result="m"/>'
                '<feColorMatrix in="m" type="matrix" values="0 0 0 0 0.2  0 0 0 0 0.13  0 0 0 0 0.07  '
-               '0 0 0 0.55 -0.25" result="stain"/>'
+               '0 0 0 0.5 -0.235" result="stain"/>'
                '<feMerge result="both"><feMergeNode in="speck"/><feMergeNode in="stain"/></feMerge>'
                '<feComposite in="both" in2="SourceAlpha" operator="in" result="inside"/>'
                '<feMerge><feMergeNode in="SourceGraphic"/><feMergeNode in="inside"/></feMerge>'

@@ -327,11 +327,10 @@ def sweat(x, y, k):
     pts = [(x, y - 5 * k), (x + 2.6 * k, y + 0.5 * k), (x + 2.2 * k, y + 2.6 * k), (x, y + 3.4 * k),
            (x - 2.2 * k, y + 2.6 * k), (x - 2.6 * k, y + 0.5 * k)]
     return (blob(pts, "#dfe6dc", 0.45) + inked(outline(pts, 0.7, INK_SOFT, opacity=0.8, seed=int(x), breaks=False)) +
-            ellipse(x - 0.9 * k, y + 1 * k, 0.6 * k, 1.0 * k, "#ffffff", 0.8))
+            ellipse(x - 0.9 * k, y + 1 * k, 0.6 * k, 1.0 * k, "#dff0ff", 0.6))
 
 
-BROWS = {  # inner end raised by (dy) and tilt per level
-    0: (0.0, 2.0), 20: (1.0, 1.0), 40: (-2.5, -3.0), 60: (5.0, 5.0), 80: (8.0, 8.0), 100: (10.0, 9.0)}
+BROWS = {0: 0.5, 20: 1.5, 40: -3.5, 60: 4.0, 80: 5.5, 100: 7.0}  # inner end of the brow raised by
 
 
 def eye(level, n, t, side):
@@ -349,9 +348,9 @@ def eye(level, n, t, side):
     out.append('<clipPath id="%s"><path d="%s"/></clipPath>' % (clip_id, smooth_path(white)))
     inside = []
     # Iris and pupil; where they look and how small the pupil gets follow the misery.
-    look = {0: (0.15, 0.2), 20: (0.05, 0.0), 40: (0.25, 0.1), 60: (0.0, -0.05), 80: (0.0, 0.0), 100: (-0.1, -0.3)}[level]
+    look = {0: (0.15, 0.2), 20: (0.05, 0.0), 40: (0.25, 0.1), 60: (0.0, -0.05), 80: (0.0, 0.0), 100: (-0.05, -0.45)}[level]
     lx = look[0] * (1 if side == "L" else 1)
-    ir = min(rx, ry) * {0: 0.62, 20: 0.55, 40: 0.6, 60: 0.36, 80: 0.26, 100: 0.34}[level]
+    ir = min(rx, ry) * {0: 0.62, 20: 0.55, 40: 0.6, 60: 0.36, 80: 0.26, 100: 0.24}[level]
     px, py = cx + lx * rx, cy + look[1] * ry
     if level == 100:
         px += inner * rx * 0.12
@@ -367,7 +366,7 @@ def eye(level, n, t, side):
             pm = ((p0[0] + p1[0]) / 2 + vr.uniform(-2, 2), (p0[1] + p1[1]) / 2 + vr.uniform(-2, 2))
             inside.append(stroke([p0, pm, p1], 0.55, "#b5432a", 0.6, seed=k, taper=(0.0, 0.8)))
     # Upper lid: heavy and calm at 0, narrowed and cross at 40, gone when the eyes bulge.
-    lid_drop = {0: 0.55, 20: 0.18, 40: 0.42, 60: 0.0, 80: 0.0, 100: 0.06}[level]
+    lid_drop = {0: 0.46, 20: 0.18, 40: 0.38, 60: 0.0, 80: 0.0, 100: 0.06}[level]
     if lid_drop > 0:
         slope = (-0.18 if level == 40 else 0.08) * inner
         y_edge = cy - ry + 2 * ry * lid_drop
@@ -389,15 +388,12 @@ def eye(level, n, t, side):
         tear = [(bx, by - 2), (bx + 2.2, by + 3), (bx, by + 5.5), (bx - 2.2, by + 3)]
         out.append(blob(tear, "#e6efe9", 0.8) + inked(outline(tear, 0.7, INK_SOFT, seed=3, breaks=False)))
     # Brow above the eye.
-    raise_inner, tilt = BROWS[level]
+    raise_inner = BROWS[level]
     bx0, bx1 = cx - rx * 1.05, cx + rx * 1.05
     by = cy - ry - (5.5 if n < 3 else 3.2)
-    ends = [(bx0, by + (tilt if inner == -1 else -tilt) * 0.5), (bx1, by + (-tilt if inner == -1 else tilt) * 0.5)]
-    # Inner end raised = worried; a negative value pulls it down into a frown.
-    if inner == 1:
-        ends[1] = (ends[1][0], ends[1][1] - raise_inner)
-    else:
-        ends[0] = (ends[0][0], ends[0][1] - raise_inner)
+    # Inner end raised = worried (the outer end drops a little); a negative value is a frown.
+    inner_y, outer_y = by - raise_inner, by + 0.4 * raise_inner
+    ends = [(bx0, outer_y), (bx1, inner_y)] if inner == 1 else [(bx0, inner_y), (bx1, outer_y)]
     mid = ((ends[0][0] + ends[1][0]) / 2, min(ends[0][1], ends[1][1]) - 2.5 - 1.5 * (1 - t))
     brow = [ends[0], mid, ends[1]] if inner == 1 else [ends[0], mid, ends[1]]
     out.append(inked(stroke(brow, 2.6 + 0.6 * t, INK, seed=40 + n + (side == "R"), taper=(0.45, 0.35) if inner == 1 else (0.35, 0.45))))
@@ -652,7 +648,7 @@ def lamp_svg():
 
 def lamp_lit_svg():
     cx, cy = LC
-    d = [radial("lit", cx - 1, cy - 1.2, 9, [(0, "#fffbe8", 1), (0.3, "#fff0b8", 1), (0.65, AMBER, 1), (0.9, "#e59a3a", 1), (1, "#c07a30", 0.0)])]
+    d = [radial("lit", cx, cy, 9, [(0, "#fffbe8", 1), (0.3, "#fff0b8", 1), (0.65, AMBER, 1), (0.9, "#e59a3a", 1), (1, "#c07a30", 0.0)], fx=cx - 1, fy=cy - 1.2)]
     out = []
     out.append(ellipse(cx, cy, 8.8, 8.4, "url(#lit)"))
     out.append(ellipse(cx, cy, 6.6, 6.6, "#ffe08a", 0.35))
@@ -756,7 +752,7 @@ def haze_svg():
         pts = [(-20 + i * 70, y0 + 14 * math.sin(i * 0.9 + k) + rnd.uniform(-5, 5)) for i in range(10)]
         wisps.append(stroke(pts, rnd.uniform(6, 16), "#e2d8c4", rnd.uniform(0.12, 0.22), seed=k, taper=(0.3, 0.3), jitter=0.5))
     out.append(soft("".join(wisps), 6))
-    return doc("haze", "".join(out), seed=31)
+    return doc("haze", "".join(out), seed=31, extra_defs=defs)
 
 
 # ----------------------------------------------------------------------------------------------

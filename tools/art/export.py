@@ -23,7 +23,8 @@ def bleed_edges(rgba):
     bilinear filtering of an unpremultiplied copy never pulls black or white into the edges."""
     a = rgba[..., 3]
     rgb = rgba[..., :3].astype(np.float32)
-    known = a > 0
+    # Nearly clear pixels carry rounding noise as colour; they take their neighbours' colour too.
+    known = a >= 8
     if known.all() or not known.any():
         return rgba
     weight = known.astype(np.float32)
@@ -33,6 +34,7 @@ def bleed_edges(rgba):
         if filled.all():
             break
         # Average of the 8 neighbours that already carry colour.
+        acc = acc * filled[..., None]
         pad_acc = np.pad(acc, ((1, 1), (1, 1), (0, 0)))
         pad_w = np.pad(filled.astype(np.float32), 1)
         s = np.zeros_like(acc)
