@@ -193,28 +193,6 @@ void LoudnessMatch::step() noexcept
     sampleCount = 0;
 }
 
-void LoudnessMatch::update (double squeeze, double makeUpDb) noexcept
-{
-    if (! (squeeze > 0.0))
-    {
-        matchDb += (0.0 - matchDb) * matchCoef;
-        if (std::abs (matchDb) < 1e-4)
-            matchDb = 0.0;
-        return;
-    }
-
-    double target = startDb;
-    if (lossValid)
-    {
-        const double x = std::clamp (18.0 * squeeze, 0.0, 18.0);
-        const int j = std::min (static_cast<int> (x), 17);
-        const double loss = lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
-        target = loss - makeUpDb;
-    }
-    const double blended = std::clamp (startDb + (target - startDb) * blendWeight, -12.0, 12.0);
-    matchDb += (blended - matchDb) * matchCoef;
-}
-
 void LoudnessMatch::reset (double start) noexcept
 {
     inputSlow1 = inputSlow2 = 0.0;

@@ -2,6 +2,9 @@
 // turned into a bounded correction matchDb.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 class LoudnessMatch
 {
 public:
@@ -33,7 +36,27 @@ public:
     void addSample (double weightedPower, double levelDb) noexcept;
 
     /** Moves matchDb one sample toward its target. */
-    void update (double squeeze, double makeUpDb) noexcept;
+    void update (double squeeze, double makeUpDb) noexcept
+    {
+        if (! (squeeze > 0.0))
+        {
+            matchDb += (0.0 - matchDb) * matchCoef;
+            if (std::abs (matchDb) < 1e-4)
+                matchDb = 0.0;
+            return;
+        }
+
+        double target = startDb;
+        if (lossValid)
+        {
+            const double x = std::clamp (18.0 * squeeze, 0.0, 18.0);
+            const int j = std::min (static_cast<int> (x), 17);
+            const double loss = lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
+            target = loss - makeUpDb;
+        }
+        const double blended = std::clamp (startDb + (target - startDb) * blendWeight, -12.0, 12.0);
+        matchDb += (blended - matchDb) * matchCoef;
+    }
 
     /** Forgets the analysis and restarts the blend from start. */
     void reset (double start) noexcept;

@@ -109,7 +109,15 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
     if (numSamples <= 0 || numChannels <= 0 || channels == nullptr)
         return;
 
-    const double channelScale = 1.0 / n;
+    if (n == 1)
+        run<1> (channels, numSamples, position);
+    else
+        run<2> (channels, numSamples, position);
+}
+
+template <int n>
+void SqueezeEngine::run (float* const* channels, int numSamples, int64_t position) noexcept
+{
     uint64_t counter = static_cast<uint64_t> (position) * HissGenerator::counterStep;
 
     // Working copies in locals: the compiler cannot keep members in registers across the
@@ -187,7 +195,7 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
             channels[ch][k] = active ? out * lastGain : out;
         }
 
-        loudnessMatch.addSample (weightedSquares * channelScale, levelDb);
+        loudnessMatch.addSample (weightedSquares / n, levelDb);
         loudnessMatch.update (smoothed, makeUp);
     }
 

@@ -44,6 +44,9 @@ public:
     HissGenerator hiss;
 
 private:
+    template <int numChannels>
+    void run (float* const* channels, int numSamples, int64_t position) noexcept;
+
     // Per-sample results kept while their inputs stay the same.
     double levelEnvelope = -1.0, levelDb = -150.0;
     double lastGainDb = 0.0;
