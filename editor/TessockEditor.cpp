@@ -66,6 +66,7 @@ TessockEditor::~TessockEditor()
     dissolveMask = {};
     cheekField = {};
     puffMask = {};
+    sceneCache = {};
     dialAttachment.reset();
 }
 
@@ -166,15 +167,68 @@ juce::Point<float> TessockEditor::point (const juce::String& name) const
 
 void TessockEditor::paint (juce::Graphics& g)
 {
-    zell::EditorBase::paint (g);
-
-    if (sceneArt)
-        paintScene (g);
-    else
+    if (! sceneArt)
+    {
+        zell::EditorBase::paint (g);
         paintPlain (g);
+        return;
+    }
+
+    {
+        // The cached scene holds the base's painting inside the content; only the margins remain.
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (getContentBounds());
+        if (! g.isClipEmpty())
+            zell::EditorBase::paint (g);
+    }
+    paintScene (g);
 }
 
 void TessockEditor::paintScene (juce::Graphics& g)
+{
+    const auto content = getContentBounds();
+    if (content.isEmpty())
+        return;
+
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! sceneCache.isValid() || k != sceneCacheScale || content != sceneCacheBounds)
+    {
+        sceneCache = juce::Image (juce::Image::RGB, juce::jmax (1, (int) std::ceil ((float) content.getWidth() * k)),
+                                  juce::jmax (1, (int) std::ceil ((float) content.getHeight() * k)), false);
+        sceneCacheScale = k;
+        sceneCacheBounds = content;
+        sceneCacheDirty = content;
+    }
+
+    juce::RectangleList<int> stale (sceneCacheDirty);
+    stale.clipTo (g.getClipBounds());
+    if (! stale.isEmpty())
+    {
+        juce::Graphics cache (sceneCache);
+        sceneCacheTransform = juce::AffineTransform::translation ((float) -content.getX(), (float) -content.getY()).scaled (k);
+        cache.addTransform (sceneCacheTransform);
+        cache.reduceClipRegion (stale);
+        zell::EditorBase::paint (cache);
+        drawingSceneCache = true;
+        paintSceneLayers (cache);
+        drawingSceneCache = false;
+        sceneCacheDirty.subtract (stale);
+    }
+
+    g.drawImageTransformed (sceneCache, juce::AffineTransform::scale (1.0f / k)
+                                            .translated ((float) content.getX(), (float) content.getY()));
+
+    // The drifting haze stays inside the content, where its repaints go. It is soft, so it is
+    // placed on whole pixels (a plain blit) instead of being resampled over the whole window.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (content);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const auto drift = hazeOffset (shownHazeClock);
+    drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
+               hazeAlpha (shownHazeClock) * shownHaze);
+}
+
+void TessockEditor::paintSceneLayers (juce::Graphics& g)
 {
     using juce::AffineTransform;
     constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
@@ -257,10 +311,6 @@ void TessockEditor::paintScene (juce::Graphics& g)
                        std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
         }
     }
-
-    const auto drift = hazeOffset (shownHazeClock);
-    drawLayer (g, "haze", entry ("haze"), AffineTransform::translation (drift.x, drift.y),
-               hazeAlpha (shownHazeClock) * shownHaze);
 }
 
 void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
@@ -286,23 +336,45 @@ void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, con
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    const auto toDesign = juce::AffineTransform::scale (box.getWidth() / (float) mask.getWidth(),
+    const auto toEditor = juce::AffineTransform::scale (box.getWidth() / (float) mask.getWidth(),
                                                         box.getHeight() / (float) mask.getHeight())
                               .translated (box.getX(), box.getY())
                               .followedBy (designTransform());
-    g.reduceClipRegion (mask, toDesign);
+
+    juce::Rectangle<int> area;
+    if (drawingSceneCache)
+    {
+        // Into the cache: the same clip from a copy already resampled to its pixels.
+        const auto& resampled = deviceMaskFor (mask, toEditor.followedBy (sceneCacheTransform), area);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.reduceClipRegion (resampled, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
+                                           .followedBy (sceneCacheTransform.inverted()));
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    }
+    else
+    {
+        g.reduceClipRegion (mask, toEditor);
+    }
     drawLayer (g, name, box, {}, 1.0f);
 }
 
-void TessockEditor::repaintDesign (juce::Rectangle<float> area)
+void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
 
     const auto target = area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2)
                             .getIntersection (getContentBounds());
-    if (! target.isEmpty())
-        repaint (target);
+    if (target.isEmpty())
+        return;
+
+    if (sceneChanged)
+    {
+        sceneCacheDirty.add (target);
+        if (sceneCacheDirty.getNumRectangles() > 32)
+            sceneCacheDirty = sceneCacheDirty.getBounds();
+    }
+    repaint (target);
 }
 
 //==============================================================================

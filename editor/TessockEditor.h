@@ -109,7 +109,8 @@ private:
     void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                     juce::AffineTransform t, float opacity);
     void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
-    void repaintDesign (juce::Rectangle<float> area);
+    // sceneChanged is false only for the haze, the one layer drawn over the cached scene.
+    void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
     juce::Rectangle<float> entry (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
 
@@ -141,6 +142,7 @@ private:
     void tickScrews (float dt);
 
     void paintScene (juce::Graphics&);
+    void paintSceneLayers (juce::Graphics&);
 
     // Plain face.
     void setUpPlain();
@@ -198,6 +200,28 @@ private:
     juce::Random random { 0x54657373 };
     double lastTickMs = 0.0;
     bool hazeTick = false;
+    // Layers 1 to 14 over the backdrop, kept at device resolution and redrawn only where a tick
+    // repainted them, so the haze's full-window repaints cost one blit and the haze itself.
+    juce::Image sceneCache;
+    juce::RectangleList<int> sceneCacheDirty;
+    juce::Rectangle<int> sceneCacheBounds;
+    float sceneCacheScale = 0.0f;
+    juce::AffineTransform sceneCacheTransform; // editor pixels to cache pixels while it is drawn
+    bool drawingSceneCache = false;
+
+    // A mask resampled once to the cache's pixels, so clipping by it is a plain per-pixel pass.
+    struct DeviceMask
+    {
+        const juce::Image* source = nullptr;
+        int version = -1;
+        juce::AffineTransform toDevice;
+        juce::Rectangle<int> area;
+        juce::Image image;
+    };
+    DeviceMask deviceMasks[2];
+    int dissolveMaskVersion = 0, puffMaskVersion = 0;
+    const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+                                      juce::Rectangle<int>& area);
     Timed ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)

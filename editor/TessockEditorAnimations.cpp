@@ -121,7 +121,7 @@ void TessockEditor::tickHaze (float dt, bool active, float squeeze)
     {
         shownHaze = haze;
         shownHazeClock = hazeClock;
-        repaintDesign (entry ("haze").expanded (8.0f));
+        repaintDesign (entry ("haze").expanded (8.0f), false);
     }
 }
 

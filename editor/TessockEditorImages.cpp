@@ -135,11 +135,34 @@ void TessockEditor::buildSceneImages()
     puffMask = juce::Image (juce::Image::SingleChannel, w, h, true);
 }
 
+const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+                                                juce::Rectangle<int>& area)
+{
+    auto& slot = &mask == &dissolveMask ? deviceMasks[0] : deviceMasks[1];
+    const int version = &mask == &dissolveMask ? dissolveMaskVersion : puffMaskVersion;
+    area = mask.getBounds().toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer();
+
+    if (slot.source != &mask || slot.version != version || slot.area != area || slot.toDevice != maskToDevice
+        || ! slot.image.isValid())
+    {
+        slot.source = &mask;
+        slot.version = version;
+        slot.area = area;
+        slot.toDevice = maskToDevice;
+        slot.image = juce::Image (juce::Image::SingleChannel, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+        juce::Graphics g (slot.image);
+        g.setColour (juce::Colours::white);
+        g.drawImageTransformed (mask, maskToDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
+    }
+    return slot.image;
+}
+
 void TessockEditor::updateDissolveMask (float progress)
 {
     if (! dissolveMask.isValid() || ! dissolveNoise.isValid())
         return;
 
+    ++dissolveMaskVersion;
     const float b = progress * 1.2f * 255.0f - 25.5f;
     const juce::Image::BitmapData noise (dissolveNoise, juce::Image::BitmapData::readOnly);
     forEachCell (dissolveMask, [&] (int x, int y, juce::uint8& cell)
@@ -154,6 +177,7 @@ void TessockEditor::updatePuffMask (float amount)
     if (! puffMask.isValid() || ! cheekField.isValid())
         return;
 
+    ++puffMaskVersion;
     if (amount <= 0.0f)
     {
         puffMask.clear (puffMask.getBounds());

@@ -1,6 +1,8 @@
 // The scene's free-running animations: plumes, haze, ash, screws and the moth.
 #include "EditorTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "audio/SqueezeEngine.h"
 
 #include <cmath>

@@ -1,11 +1,9 @@
-// Shared helpers for the editor suites: reach into the editor's state, drive its ticks with a
+// Shared helpers for the editor suites and benchmarks: reach into the editor's state, drive its ticks with a
 // chosen dt, feed the processor's meters, record repaint requests and build altered art.
 #pragma once
 
 #include "common/TessockArtSource.h"
 #include "editor/TessockEditor.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -85,6 +83,7 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (eyesClosed)
     TESSOCK_PROBE_FIELD (lastTickMs)
     TESSOCK_PROBE_FIELD (spokenDb)
+    TESSOCK_PROBE_FIELD (sceneCache)
 };
 
 namespace editortest

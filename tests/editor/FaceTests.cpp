@@ -2,6 +2,8 @@
 // looks, and its fallbacks for missing art and layout entries.
 #include "EditorTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "kit/Properties.h"
 
 #include <cmath>
@@ -348,6 +350,7 @@ TEST (EditorFallbacks, AMissingLevelLidDrawsTheGenericLidIntoTheEye)
 
     const auto open = paintEditor (e, 1.0f);
     Probe::eyesClosed (e) = true;
+    Probe::sceneCache (e) = {}; // changed behind the ticks' back: drop the cached scene
     const auto closed = paintEditor (e, 1.0f);
     const auto eye = Probe::entry (e, "eyeL60").getSmallestIntegerContainer();
     EXPECT_GT (differingPixels (open, closed, eye), eye.getWidth() * eye.getHeight() / 2);
@@ -362,6 +365,7 @@ TEST (EditorPaint, EveryLevelPaintsAtOneAndThreeTimes)
         e.setSize (560, 420);
         runFed (e, rig.processor, 1.5, 12.0f, 0.8f, 0.9f);
         Probe::eyesClosed (e) = true;
+        Probe::sceneCache (e) = {};
         for (float scale : { 1.0f, 3.0f })
         {
             const auto image = paintEditor (e, scale);

@@ -2,6 +2,8 @@
 // bounds, and nothing at all at rest.
 #include "EditorTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 
 using namespace editortest;
@@ -25,6 +27,14 @@ juce::Rectangle<int> expectedArea (TessockEditor& e, juce::Rectangle<float> desi
     const juce::Rectangle<float> mapped (bounds.getX() + design.getX() * s, bounds.getY() + design.getY() * s,
                                          design.getWidth() * s, design.getHeight() * s);
     return mapped.getSmallestIntegerContainer().expanded (2).getIntersection (bounds);
+}
+
+// Resampled pictures may differ by a step where a repaint's clip starts a span; a stale layer
+// differs by far more.
+bool farApart (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) > 3 || std::abs (a.getGreen() - b.getGreen()) > 3
+           || std::abs (a.getBlue() - b.getBlue()) > 3 || std::abs (a.getAlpha() - b.getAlpha()) > 3;
 }
 
 std::set<std::tuple<int, int, int, int>> asSet (const std::vector<juce::Rectangle<int>>& areas)
@@ -141,4 +151,60 @@ TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
     Probe::repaintDesign (e, { -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
     ASSERT_EQ (recorder.areas.size(), 1u);
     EXPECT_EQ (recorder.areas[0], juce::Rectangle<int> (905 - 2, 555 - 2, 66 + 4, 66 + 4));
+}
+
+TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
+{
+    // A window that only ever repaints what the ticks asked for must match a fresh full paint.
+    for (float scale : { 1.0f, 2.0f })
+    {
+        Rig rig (85.0f);
+        auto& e = rig.e();
+        e.setSize (600, 420);
+        auto& recorder = record (e);
+        const int w = (int) (600 * scale), h = (int) (420 * scale);
+        juce::Image window (juce::Image::ARGB, w, h, true);
+        auto paintInto = [&] (juce::Image& image, const juce::RectangleList<int>* dirty)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (dirty != nullptr)
+                g.reduceClipRegion (*dirty);
+            e.paintEntireComponent (g, false);
+        };
+        paintInto (window, nullptr);
+
+        for (int tick = 0; tick < 60 * 14; ++tick)
+        {
+            const int step = tick % 15;
+            if (tick % 150 == 0)
+                setSqueeze (rig.processor, (tick / 150) % 2 == 0 ? 95.0f : 60.0f);
+            recorder.clear();
+            feed (rig.processor, step < 3 ? 14.0f - 3.0f * (float) step : 0.0f, step < 6 ? 0.9f : 0.05f, 0.5f + 0.05f * (float) step);
+            Probe::tickScene (e, tickDt);
+
+            juce::RectangleList<int> dirty;
+            for (const auto& area : recorder.areas)
+                dirty.add (area);
+            if (! dirty.isEmpty())
+                paintInto (window, &dirty);
+
+            if (tick % 105 == 104)
+            {
+                Probe::sceneCache (e) = {};
+                juce::Image fresh (juce::Image::ARGB, w, h, true);
+                paintInto (fresh, nullptr);
+                int differing = 0;
+                juce::Rectangle<int> where;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (farApart (window.getPixelAt (x, y), fresh.getPixelAt (x, y)))
+                        {
+                            ++differing;
+                            where = where.getUnion ({ x, y, 1, 1 });
+                        }
+                ASSERT_EQ (differing, 0) << "tick " << tick << " at " << scale << "x, within " << where.toString();
+            }
+        }
+    }
 }

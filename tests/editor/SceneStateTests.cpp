@@ -2,6 +2,8 @@
 // blinks, lamp, needle, knob angle and the light's spoken text.
 #include "EditorTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 using namespace editortest;
