@@ -61,7 +61,25 @@ inline void expPairs (__m128d* x, int count) noexcept
         x[k] = _mm_mul_pd (x[k], poly[k]);
 }
 
-/** log(1 + exp(z)) for two lanes of finite z, as max(z, 0) + log1p(exp(-|z|)). */
+// log(1 + j/64) and 1 / (1 + j/64) for j = 0..64.
+struct LogTable
+{
+    alignas (16) double logOf[65];
+    alignas (16) double inverse[65];
+    LogTable()
+    {
+        for (int j = 0; j <= 64; ++j)
+        {
+            logOf[j] = std::log1p (j / 64.0);
+            inverse[j] = 1.0 / (1.0 + j / 64.0);
+        }
+    }
+};
+inline const LogTable logTable;
+
+/** log(1 + exp(z)) for two lanes of finite z, as max(z, 0) + log1p(exp(-|z|)), absolute error
+    below 1e-15. No division: log1p(u) = log(w) + lost / w with w = 1 + u = (1 + j/64)(1 + d),
+    |d| <= 1/128, from a table and a short series. */
 inline __m128d softPlus (__m128d z) noexcept
 {
     const __m128d signBit = _mm_set1_pd (-0.0);
@@ -69,27 +87,29 @@ inline __m128d softPlus (__m128d z) noexcept
     u = _mm_max_pd (u, _mm_set1_pd (-700.0));
     expPairs<1> (&u, 1); // u in (0, 1]
 
-    // log1p(u) = log(w) + (u - (w - 1)) / w with w = 1 + u in (1, 2]; halve w above sqrt 2.
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d w = _mm_add_pd (one, u);
-    const __m128d lost = _mm_div_pd (_mm_sub_pd (u, _mm_sub_pd (w, one)), w);
-    const __m128d high = _mm_cmpgt_pd (w, _mm_set1_pd (1.4142135623730951));
-    const __m128d f = _mm_or_pd (_mm_and_pd (high, _mm_mul_pd (w, _mm_set1_pd (0.5))), _mm_andnot_pd (high, w));
-    // log f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.1716: odd series to s^21.
-    const __m128d s = _mm_div_pd (_mm_sub_pd (f, one), _mm_add_pd (f, one));
-    // Estrin's scheme over s^2: a short dependency chain.
-    const __m128d s2 = _mm_mul_pd (s, s), s4 = _mm_mul_pd (s2, s2), s8 = _mm_mul_pd (s4, s4);
-    auto pair = [s2] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), s2)); };
-    auto join = [] (__m128d lo, __m128d hi, __m128d power) { return _mm_add_pd (lo, _mm_mul_pd (hi, power)); };
-    const __m128d p01 = pair (1.0, 1.0 / 3.0), p23 = pair (1.0 / 5.0, 1.0 / 7.0), p45 = pair (1.0 / 9.0, 1.0 / 11.0);
-    const __m128d p67 = pair (1.0 / 13.0, 1.0 / 15.0), p89 = pair (1.0 / 17.0, 1.0 / 19.0);
-    const __m128d q0 = join (p01, p23, s4), q1 = join (p45, p67, s4);
-    const __m128d q2 = join (p89, _mm_set1_pd (1.0 / 21.0), s4);
-    const __m128d series = join (join (q0, q1, s8), q2, _mm_mul_pd (s8, s8));
-    __m128d logF = _mm_mul_pd (_mm_add_pd (s, s), series);
-    logF = _mm_add_pd (logF, _mm_and_pd (high, _mm_set1_pd (0.6931471805599453)));
+    const __m128d lost = _mm_sub_pd (u, _mm_sub_pd (w, one)); // exact: what 1 + u rounded away
 
-    return _mm_add_pd (_mm_max_pd (z, _mm_setzero_pd()), _mm_add_pd (logF, lost));
+    const __m128d magic = _mm_set1_pd (6755399441055744.0);
+    const __m128d t = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (w, one), _mm_set1_pd (64.0)), magic);
+    const __m128i j = _mm_and_si128 (_mm_castpd_si128 (t), _mm_set1_epi64x (127));
+    const auto j0 = static_cast<int> (_mm_cvtsi128_si64 (j));
+    const auto j1 = static_cast<int> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (j, j)));
+    const __m128d base = _mm_add_pd (one, _mm_mul_pd (_mm_sub_pd (t, magic), _mm_set1_pd (1.0 / 64.0)));
+    const __m128d inverse = _mm_loadh_pd (_mm_load_sd (logTable.inverse + j0), logTable.inverse + j1);
+    const __m128d logBase = _mm_loadh_pd (_mm_load_sd (logTable.logOf + j0), logTable.logOf + j1);
+    const __m128d d = _mm_mul_pd (_mm_sub_pd (w, base), inverse);
+
+    // log(1 + d) to degree 7, Estrin's form.
+    const __m128d d2 = _mm_mul_pd (d, d), d4 = _mm_mul_pd (d2, d2);
+    auto pair = [d] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), d)); };
+    const __m128d lo = _mm_add_pd (_mm_mul_pd (d, pair (1.0, -0.5)), _mm_mul_pd (_mm_mul_pd (d, d2), pair (1.0 / 3.0, -0.25)));
+    const __m128d hi = _mm_add_pd (pair (0.2, -1.0 / 6.0), _mm_mul_pd (d2, _mm_set1_pd (1.0 / 7.0)));
+    const __m128d log1pD = _mm_add_pd (lo, _mm_mul_pd (_mm_mul_pd (d, d4), hi));
+
+    const __m128d log1pU = _mm_add_pd (_mm_add_pd (logBase, log1pD), _mm_mul_pd (lost, inverse));
+    return _mm_add_pd (_mm_max_pd (z, _mm_setzero_pd()), log1pU);
 }
 } // namespace vectormath
 #endif
