@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Checks the VST3 module carries the product's identity and category.
+# Usage: vst3_bundle.sh <Tessock.vst3 module file>
+set -euo pipefail
+module="$1"
+for text in "Fx|Dynamics" "Tessock" "Wendlecraft" "0.1.2"; do
+  grep -aqF "$text" "$module" || { echo "the module lacks \"$text\""; exit 1; }
+done
+nm -D --defined-only "$module" | grep -q ' GetPluginFactory$' || { echo "no GetPluginFactory export"; exit 1; }
+echo "VST3 module: identity and category present"
