@@ -574,6 +574,8 @@ def knob_svg():
     out.append("".join(notches))
     out.append(ellipse(cx, cy, 16.5, 16.5, "url(#capTop)"))
     out.append(stroke(ellipse_arc(cx, cy, 16.5, 16.5, 0, 360, 28), 0.9, "#d99a66", 0.55, taper=(0, 0)))
+    for r, c, o in ((12.5, "#5a2c15", 0.45), (13.3, "#d08a58", 0.35), (8.0, "#5a2c15", 0.35), (8.7, "#d08a58", 0.3)):
+        out.append(stroke(ellipse_arc(cx, cy, r, r, 0, 360, 28), 0.6, c, o, taper=(0, 0)))
     # Pointer line towards the rest angle.
     p0, p1 = polar(cx, cy, 4.0, KNOB_REST), polar(cx, cy, 15.2, KNOB_REST)
     out.append(stroke([p0, p1], 3.2, "#f4e3c0", 1, seed=3, taper=(0.15, 0.1)))
@@ -731,6 +733,7 @@ def plume_svg():
         pts = [(min(max(px, x + 6), x + w - 6), min(max(py, y + 6), y + h - 6)) for px, py in pts]
         out.append(soft(stroke(pts, wid, "#e4dccd", op, seed=k, taper=(0.12, 0.45), jitter=0.4), 1.5 + k))
         out.append(soft(stroke(pts, wid * 0.3, "#f6f1e8", min(1, op * 1.3), seed=k + 5, taper=(0.05, 0.6), jitter=0.5), 0.5))
+        out.append(soft(stroke(pts[12:], wid * 2.4, "#ddd4c4", op * 0.35, seed=k + 9, taper=(0.4, 0.4), jitter=0.6), 5))
     fx, fy = x - 10, y - 10
     defs = ('<filter id="wisp" filterUnits="userSpaceOnUse" x="%s" y="%s" width="%s" height="%s">'
             '<feTurbulence type="fractalNoise" baseFrequency="0.035" numOctaves="3" seed="4" result="n"/>'
@@ -744,6 +747,10 @@ def haze_svg():
             '<feTurbulence type="fractalNoise" baseFrequency="0.0065 0.011" numOctaves="4" seed="8" result="n"/>'
             '<feColorMatrix in="n" type="matrix" values="0 0 0 0 0.86  0 0 0 0 0.81  0 0 0 0 0.72  1.25 0 0 0 -0.55"/>'
             '</filter>')
+    defs += ('<filter id="edgeSoft" filterUnits="userSpaceOnUse" x="0" y="0" width="560" height="420">'
+             '<feGaussianBlur stdDeviation="7"/></filter>'
+             '<mask id="edge" maskUnits="userSpaceOnUse" x="0" y="0" width="560" height="420">'
+             '<rect x="12" y="12" width="536" height="396" fill="#fff" filter="url(#edgeSoft)"/></mask>')
     out = ['<rect width="560" height="420" fill="#d9cdb6" filter="url(#veil)"/>']
     rnd = random.Random(12)
     wisps = []
@@ -752,7 +759,7 @@ def haze_svg():
         pts = [(-20 + i * 70, y0 + 14 * math.sin(i * 0.9 + k) + rnd.uniform(-5, 5)) for i in range(10)]
         wisps.append(stroke(pts, rnd.uniform(6, 16), "#e2d8c4", rnd.uniform(0.12, 0.22), seed=k, taper=(0.3, 0.3), jitter=0.5))
     out.append(soft("".join(wisps), 6))
-    return doc("haze", "".join(out), seed=31, extra_defs=defs)
+    return doc("haze", '<g mask="url(#edge)">%s</g>' % "".join(out), seed=31, extra_defs=defs)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -774,7 +781,9 @@ def ash_fall_svg():
             (TD[0] + 5.2, 348, 1.4), (TD[0] + 6.8, 370, 1.2), (TD[0] + 8.2, 384, 1.0)]
     streaks = []
     for i, (bx, by, r) in enumerate(bits):
-        streaks.append(stroke([(bx - 0.3, by - 12 - r * 3), (bx, by - r - 1)], r * 0.8, "#c9c0b2", 0.35, seed=i, taper=(0.8, 0.1)))
+        r *= 1.35
+        streaks.append(stroke([(bx - 0.3, by - 12 - r * 3), (bx, by - r - 1)], r * 0.9, "#d2c9bb", 0.5, seed=i, taper=(0.8, 0.1)))
+        out.append(soft(ellipse(bx + 0.4, by + 0.5, r * 1.1, r * 0.9, "#1a120c", 0.4), 0.4))
         out.append(ash_bit(bx, by, r, i + 3))
         rnd = random.Random(i)
         for _ in range(2):
@@ -866,19 +875,21 @@ def moth_wings_svg():
     rx, ry = P("mothWingRoot")
     x, y, w, h = R("mothWings")
     d = [linear("wing", rx, ry - 9, x + w, y + h, [(0, "#cbb790", 1), (0.5, "#a58e68", 1), (1, "#7a6549", 1)])]
-    wing = [(rx - 0.5, ry - 0.5), (rx + 4.5, y + 2.0), (rx + 12, y + 3.2), (x + w - 1.2, y + 17), (x + w - 4, y + h - 1.6),
-            (rx + 9, y + h - 3.0), (rx + 1.5, ry + 3.5)]
+    wing = [(rx - 0.5, ry - 0.8), (rx + 4.0, y + 2.2), (rx + 13, y + 1.8), (x + w - 5, y + 8.5), (x + w - 1.2, y + 16.5),
+            (x + w - 4.5, y + h - 3.0), (rx + 14, y + h - 1.2), (rx + 5, ry + 10.5), (rx + 1.0, ry + 3.2)]
     out = [blob(wing, "url(#wing)")]
     marks = []
-    for a, b in (((rx + 3, ry - 1), (x + w - 4, y + 19)), ((rx + 2, ry + 1.5), (x + w - 9, y + h - 3))):
-        marks.append(stroke([a, ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 - 1.5), b], 0.55, "#4d3b28", 0.7, taper=(0.1, 0.6)))
-    marks.append(ellipse(rx + 12.5, y + 12.5, 2.2, 1.6, "#5e4a32", 0.8))
-    marks.append(ellipse(rx + 12.2, y + 12.2, 0.9, 0.7, "#e8dcc0", 0.8))
-    marks.append(stroke([(rx + 16, y + 21), (rx + 20, y + 17), (rx + 24, y + 21)], 1.2, "#5e4a32", 0.45, taper=(0.3, 0.3)))
-    for k in range(7):
-        px = lerp(x + w - 2.5, rx + 9.5, k / 6.0)
-        py = lerp(y + 18.5, y + h - 3.2, k / 6.0)
-        marks.append(ellipse(px, py, 0.7, 0.7, "#3e2f1f", 0.7))
+    # Two darker bands parallel to the outer edge, a ringed eye spot, dots along the rim.
+    for k, (sc, op) in enumerate(((0.78, 0.55), (0.55, 0.4))):
+        band = [(rx + (px - rx) * sc, ry + (py - ry) * sc) for px, py in wing[2:7]]
+        marks.append(stroke(band, 1.6 - 0.4 * k, "#5a4630", op, seed=k, taper=(0.3, 0.3)))
+    marks.append(ellipse(rx + 11.5, ry - 1.0, 2.4, 1.9, "#4a3826", 0.85))
+    marks.append(ellipse(rx + 11.2, ry - 1.3, 1.0, 0.8, "#eadfc6", 0.9))
+    for k in range(9):
+        px, py = catmull(wing[3:7], 4)[min(k * 1, 12)]
+        px, py = rx + (px - rx) * 0.93, ry + (py - ry) * 0.93
+        marks.append(ellipse(px, py, 0.6, 0.6, "#3e2f1f", 0.75))
+    marks.append(stroke([(rx + 1, ry + 0.5), (rx + 9, ry + 1.5), (x + w - 3, y + 17)], 0.5, "#4d3b28", 0.6, taper=(0.1, 0.6)))
     out.append("".join(marks))
     out.append(inked(outline(wing, 0.9, INK, seed=4, breaks=False)))
     return doc("mothWings", grained("".join(out)), seed=43, wobble=0.3, extra_defs="".join(d))
