@@ -4,7 +4,9 @@
 #include "tools/demo/DemoLoop.h"
 #include "tools/render/LoudnessMeter.h"
 
+#include <atomic>
 #include <cmath>
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
 #include <sys/wait.h>
@@ -24,9 +26,12 @@ std::string quote (const std::string& s)
 
 CommandResult run (const std::vector<std::string>& command, const std::vector<std::string>& env)
 {
+    // Names unique across the test processes that run side by side.
+    static std::atomic<int> counter { 0 };
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto outFile = folder.getNonexistentChildFile ("host-test-out", ".txt");
-    const auto errFile = folder.getNonexistentChildFile ("host-test-err", ".txt");
+    const auto stem = "tessock-host-test-" + juce::String ((juce::int64) ::getpid()) + "-" + juce::String (++counter);
+    const auto outFile = folder.getChildFile (stem + ".out");
+    const auto errFile = folder.getChildFile (stem + ".err");
 
     std::string line;
     for (const auto& e : env)

@@ -37,16 +37,19 @@ bool sameSamples (const Audio& a, const Audio& b)
 
 TEST (Lv2Bundle, Lv2infoShowsItCleanly)
 {
-    const auto r = run ({ "lv2info", uri }, { "LV2_PATH=" + bundleParent() });
+    // The built bundle first, then the system's specifications (the class names live there).
+    const auto r = run ({ "lv2info", uri }, { "LV2_PATH=" + bundleParent() + ":/usr/lib/lv2" });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     EXPECT_TRUE (r.err.empty()) << r.err;
 
-    for (const char* expected : { "Name:              Tessock", "Author:            Wendlecraft",
-                                  "Class:             Compressor",
+    const std::vector<std::string> expectations { "Name:              Tessock", "Author:            Wendlecraft",
+                                  "Class:             Compressor Plugin",
+                                  "Bundle:            file://" + bundle + "/",
                                   "http://lv2plug.in/ns/ext/urid#map", "http://lv2plug.in/ns/ext/options#options",
                                   "http://lv2plug.in/ns/ext/state#interface",
                                   "Symbol:      audio_in_1", "Symbol:      audio_in_2",
-                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2" })
+                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2" };
+    for (const auto& expected : expectations)
         EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
 }
 
