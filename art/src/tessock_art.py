@@ -239,6 +239,27 @@ def box_svg(level):
     tape = [(left + 26, ty - 1.5), (left + 66, ty - 2.5), (left + 67, ty + 14), (left + 27, ty + 15.5)]
     body.append(blob(tape, "#d8c79a", 0.75))
     body.append(stroke([tape[3], tape[2]], 0.7, "#8b7650", 0.6, seed=9))
+    # Corrugation showing along the cut top edge.
+    wave = []
+    tl = catmull(topline, 10)
+    for i in range(0, len(tl) - 1):
+        x0, y0 = tl[i]
+        x1, y1 = tl[i + 1]
+        for k in range(2):
+            s = k / 2.0
+            px, py = x0 + (x1 - x0) * s, y0 + (y1 - y0) * s
+            wave.append((px, py + 3.3 + 0.9 * math.sin(px * 1.4)))
+    body.append(stroke(wave, 0.55, "#6b4a2a", 0.45, seed=6, taper=(0.02, 0.02), smooth=False))
+    # Faded "this way up" print on the lower left of the front.
+    sk = 0.12 * t
+    ax, ay = 168.0, lerp(246.0, 250.0, t)
+    for dx in (0.0, 12.0):
+        x0 = ax + dx
+        shaft = [(x0 + 4.5 + sk * 14, ay), (x0 + 4.5, ay + 14)]
+        head = [(x0 + sk * 14, ay + 5.5), (x0 + 4.5 + sk * 14, ay - 0.5), (x0 + 9 + sk * 14, ay + 5.5)]
+        body.append(stroke(shaft, 2.2, "#5a3520", 0.42, seed=int(dx), taper=(0.05, 0.1)))
+        body.append(stroke(head, 2.0, "#5a3520", 0.42, seed=int(dx) + 1, taper=(0.1, 0.1), smooth=False))
+    body.append(stroke([(ax - 2, ay + 17.5), (ax + 24, ay + 17.5 + 0.5 * t)], 2.0, "#5a3520", 0.42, seed=3, taper=(0.05, 0.05)))
     b.append(grained("".join(body)))
     # Shading: the right and bottom of the face turned from the light, squash creases.
     shade = []
