@@ -72,7 +72,7 @@ public:
     double stepCoef = 0.0;
     double matchCoef = 0.0;
     alignas (16) double candidateReductionDb[paddedCandidates] {};
-    alignas (16) double candidateSum[paddedCandidates] {};
+    alignas (16) double candidateSum[paddedCandidates] {}; // complete only at a step boundary
     double candidateSlow1[numCandidates] {};
     double candidateSlow2[numCandidates] {};
     double lossDb[numCandidates] {};

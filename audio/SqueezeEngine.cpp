@@ -26,8 +26,8 @@ constexpr float makeUpTable[6][11] = {
 constexpr double tenOverLn10 = 4.3429448190325175;  // 10 log10(x) = tenOverLn10 * ln(x)
 constexpr double ln10Over20 = 0.11512925464970229; // 10^(g/20) = exp(g * ln10Over20)
 
-// Soft knee of the average 4:1 reduction: 0.75 dB per dB well above the threshold.
-// kneeDifference gives knee(a) - knee(b), both lanes at once.
+// Soft knee of the average 4:1 reduction, 1.5 log1p(exp((x + 4.9) / 2)): 0.75 dB per dB well
+// above the threshold. kneeDifference gives knee(a) - knee(b), both in one vector.
 constexpr double kneeOffset = static_cast<double> (4.9f);
 
 double kneeDifference (double a, double b) noexcept
@@ -170,7 +170,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         }
         const double targetDb = smoothed > 0.0 ? 0.75 * std::max (levelDb + 36.0 * smoothed, 0.0) : 0.0;
         reduction += (targetDb - reduction) * reductionCoef;
-
 
         if (active)
         {

@@ -227,7 +227,6 @@ TEST (SqueezeEngine, SqueezeGlidesAndLandsExactly)
     EXPECT_EQ (e.squeeze, 1.0);
     // 20 ms per time constant, snapping within 1e-6: ln(1e6) time constants.
     EXPECT_NEAR (k / rate, 0.02 * std::log (1e6), 0.001);
-    EXPECT_NEAR (e.squeeze, 1.0, 0.0); // exact
     e.process (b.channels, 2, 1, k);
     EXPECT_EQ (e.squeeze, 1.0);
 }
