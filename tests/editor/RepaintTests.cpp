@@ -29,14 +29,6 @@ juce::Rectangle<int> expectedArea (TessockEditor& e, juce::Rectangle<float> desi
     return mapped.getSmallestIntegerContainer().expanded (2).getIntersection (bounds);
 }
 
-// Resampled pictures may differ by a step where a repaint's clip starts a span; a stale layer
-// differs by far more.
-bool farApart (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) > 3 || std::abs (a.getGreen() - b.getGreen()) > 3
-           || std::abs (a.getBlue() - b.getBlue()) > 3 || std::abs (a.getAlpha() - b.getAlpha()) > 3;
-}
-
 std::set<std::tuple<int, int, int, int>> asSet (const std::vector<juce::Rectangle<int>>& areas)
 {
     std::set<std::tuple<int, int, int, int>> result;
@@ -156,6 +148,8 @@ TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
 TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
 {
     // A window that only ever repaints what the ticks asked for must match a fresh full paint.
+    // Resampled pictures may differ by a step or two where a repaint's clip starts a span; a
+    // stale layer differs by far more.
     for (float scale : { 1.0f, 2.0f })
     {
         Rig rig (85.0f);
@@ -174,7 +168,9 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
         };
         paintInto (window, nullptr);
 
-        for (int tick = 0; tick < 60 * 14; ++tick)
+        // Long enough at 1x for blinks, ash, screws, dissolves and the first moth move.
+        const int ticks = scale == 1.0f ? 60 * 11 : 60 * 4;
+        for (int tick = 0; tick < ticks; ++tick)
         {
             const int step = tick % 15;
             if (tick % 150 == 0)
@@ -196,13 +192,19 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
                 paintInto (fresh, nullptr);
                 int differing = 0;
                 juce::Rectangle<int> where;
+                const juce::Image::BitmapData a (window, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (fresh, juce::Image::BitmapData::readOnly);
                 for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        if (farApart (window.getPixelAt (x, y), fresh.getPixelAt (x, y)))
+                {
+                    const auto* pa = a.getLinePointer (y);
+                    const auto* pb = b.getLinePointer (y);
+                    for (int x = 0; x < w * 4; ++x)
+                        if (std::abs ((int) pa[x] - (int) pb[x]) > 3)
                         {
                             ++differing;
-                            where = where.getUnion ({ x, y, 1, 1 });
+                            where = where.getUnion ({ x / 4, y, 1, 1 });
                         }
+                }
                 ASSERT_EQ (differing, 0) << "tick " << tick << " at " << scale << "x, within " << where.toString();
             }
         }

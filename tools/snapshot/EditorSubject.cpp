@@ -1,0 +1,79 @@
+// The "editor" subject: TessockEditor after a simulated run (squeeze, audio, time), so the scene's
+// dissolves, puff, lamp, plume, ash, screws and moth can be caught mid-move.
+#include "SnapshotSubject.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <iostream>
+
+namespace
+{
+using namespace editortest;
+
+class EditorScene : public snapshot::Scene
+{
+public:
+    explicit EditorScene (const snapshot::Request& r)
+    {
+        setSqueeze (processor, (float) r.number ("squeeze", 40.0));
+        if (r.option ("art", "product") == "plain")
+            editor = std::make_unique<TessockEditor> (processor, artWithout ({ "haze" }));
+        else
+            editor = std::make_unique<TessockEditor> (processor);
+    }
+
+    ~EditorScene() override { editor.reset(); }
+
+    juce::Component& component() override { return *editor; }
+    juce::Point<int> defaultSize() const override { return { 560, 420 }; }
+
+    void prepare (const snapshot::Request& r) override
+    {
+        const double seconds = r.number ("seconds", 3.0);
+        const juce::String audio = r.option ("audio", "loud");
+        const float reduction = (float) r.number ("reduction", 12.0);
+        const double changeAt = r.number ("at", -1.0);
+        const float changeTo = (float) r.number ("to", -1.0);
+        const bool steady = r.option ("steady", "0") == "1";
+        const bool untilBlink = r.option ("blink", "0") == "1";
+        const float dt = editor->hasSceneArt() ? 1.0f / 60.0f : 1.0f / 30.0f;
+        const int ticks = (int) std::lround (seconds / dt);
+
+        for (int tick = 0; tick < ticks || (untilBlink && ! Probe::eyesClosed (*editor) && tick < ticks + 600); ++tick)
+        {
+            if (changeAt >= 0.0 && changeTo >= 0.0 && std::abs (tick * dt - changeAt) < dt * 0.5)
+                setSqueeze (processor, changeTo);
+
+            // A hit every quarter second: the reduction jumps up and decays over three ticks.
+            const int step = tick % 15;
+            const float hit = steady ? reduction : (step < 3 ? reduction * (1.0f - 0.25f * (float) step) : 0.0f);
+            if (audio == "loud")
+                feed (processor, hit, step < 6 || steady ? 0.9f : 0.1f, step < 6 || steady ? 0.95f : 0.3f);
+            else if (audio == "silent")
+                feed (processor, 0.0f, 0.0f, 0.0f);
+
+            if (editor->hasSceneArt())
+                Probe::tickScene (*editor, dt);
+            else
+                Probe::tickPlain (*editor, dt);
+        }
+
+        std::cerr << "editor: " << (editor->hasSceneArt() ? "scene" : "plain face") << ", level "
+                  << Probe::shownLevel (*editor) << ", reduction " << Probe::shownReductionDb (*editor) << " dB, puff "
+                  << Probe::shownPuff (*editor) << ", plume " << Probe::shownPlume (*editor) << ", haze "
+                  << Probe::shownHaze (*editor) << ", screws " << Probe::shownScrewFall (*editor) << ", moth "
+                  << Probe::mothMove (*editor) << ", eyes " << (Probe::eyesClosed (*editor) ? "closed" : "open") << "\n";
+    }
+
+private:
+    TessockProcessor processor;
+    std::unique_ptr<TessockEditor> editor;
+};
+
+const snapshot::SnapshotSubject editorSubject {
+    "editor",
+    "the plug-in's editor after a simulated run; --squeeze V, --audio loud|silent|stopped, --reduction DB, "
+    "--steady 1, --seconds T, --to V --at T (move the squeeze mid-run), --blink 1 (run on until a blink), "
+    "--art product|plain",
+    [] (const snapshot::Request& r) { return std::make_unique<EditorScene> (r); }
+};
+} // namespace
