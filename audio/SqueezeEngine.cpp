@@ -66,7 +66,9 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
 
 void SqueezeEngine::prepare (double rate, uint64_t seed)
 {
-    sampleRate = rate > 0.0 ? rate : 44100.0;
+    // A rate that is not a positive number counts as 44100 (an infinite one would leave the hiss
+    // design dividing by zero and its pre-roll length undefined).
+    sampleRate = rate > 0.0 && std::isfinite (rate) ? rate : 44100.0;
     attackCoef = coefficientFor (0.01, sampleRate);
     releaseCoef = coefficientFor (0.1, sampleRate);
     reductionCoef = coefficientFor (0.002, sampleRate);

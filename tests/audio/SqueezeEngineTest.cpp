@@ -105,8 +105,13 @@ TEST (SqueezeEngine, PrepareSetsCoefficientsAndKeepsTheLearnedPart)
 {
     SqueezeEngine e;
     e.setSqueeze (0.8);
-    e.prepare (-1.0, 3);
-    EXPECT_EQ (e.sampleRate, 44100.0);
+    for (const double bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        e.prepare (bad, 3);
+        EXPECT_EQ (e.sampleRate, 44100.0) << bad;
+        EXPECT_EQ (e.hiss.preRollSamples, 11025);
+        EXPECT_TRUE (std::isfinite (e.hiss.gain));
+    }
     EXPECT_DOUBLE_EQ (e.attackCoef, -std::expm1 (-1.0 / 441.0));
     EXPECT_EQ (e.squeeze, 0.8); // no glide after a prepare
     EXPECT_EQ (e.cachedSqueeze, -1.0);
