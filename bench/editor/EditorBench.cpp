@@ -1,4 +1,5 @@
-// Scene editor costs: full scene paints at 1x to 3x, one active, fully animated second (ticks and
+// Scene editor costs: full scene paints at 1x to 3x (window repaints over the cached scene, and
+// every layer afresh), one active, fully animated second (ticks and
 // the repaints they ask for, painted in JUCE's software renderer), decoded art, and opening.
 #include "editor/EditorTestSupport.h"
 
@@ -43,6 +44,25 @@ void scenePaint (benchmark::State& state)
 
     for (auto _ : state)
     {
+        paintInto (e, image, scale);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Every layer drawn afresh (the cached scene dropped first), as on opening or a resize.
+void scenePaintUncached (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    Rig rig (100.0f);
+    auto& e = rig.e();
+    e.setSize (560, 420);
+    runFed (e, rig.processor, 2.0, 12.0f, 0.8f, 0.9f);
+    juce::Image image (juce::Image::ARGB, (int) (560 * scale), (int) (420 * scale), true);
+    paintInto (e, image, scale);
+
+    for (auto _ : state)
+    {
+        Probe::sceneCache (e) = {};
         paintInto (e, image, scale);
         benchmark::ClobberMemory();
     }
@@ -131,6 +151,7 @@ void openEditor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (scenePaint)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (scenePaintUncached)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (activeSecond)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodedArt)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
