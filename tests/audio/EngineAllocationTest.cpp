@@ -10,6 +10,20 @@
 #include <limits>
 #include <new>
 
+// Sanitizers bring their own allocator; the counting replacement would fight it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSOCK_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TESSOCK_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef TESSOCK_COUNT_ALLOCATIONS
+#define TESSOCK_COUNT_ALLOCATIONS 1
+#endif
+
+#if TESSOCK_COUNT_ALLOCATIONS
+
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
@@ -65,9 +79,18 @@ void operator delete (void* p) noexcept { free (p); }
 void operator delete[] (void* p) noexcept { free (p); }
 void operator delete (void* p, size_t) noexcept { free (p); }
 void operator delete[] (void* p, size_t) noexcept { free (p); }
+#else
+namespace
+{
+std::atomic<bool> armed { false };
+std::atomic<int> calls { 0 };
+} // namespace
+#endif
 
 TEST (EngineAllocation, CounterSeesAllocations)
 {
+    if (! TESSOCK_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocation counting is off under sanitizers";
     calls = 0;
     armed = true;
     auto* p = new int (3);
@@ -80,6 +103,8 @@ TEST (EngineAllocation, CounterSeesAllocations)
 
 TEST (EngineAllocation, ProcessNeitherAllocatesNorFrees)
 {
+    if (! TESSOCK_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocation counting is off under sanitizers";
     constexpr double rate = 48000.0;
     const auto drums = drumsignal::make (rate, 4.0, 0.0, 21);
     std::vector<float> left = drums.left, right = drums.right;
