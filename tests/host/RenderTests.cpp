@@ -242,6 +242,9 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.wav", { "--float" }, 1, 48000, 32, true },
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.flac", {}, 1, 48000, 24, false },
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.aiff", {}, 1, 48000, 24, false },
+        // FLAC and AIFF in, from the cases above.
+        { folder.getChildFile ("mono-out.flac").getFullPathName().toStdString(), "from-flac.wav", {}, 1, 48000, 24, false },
+        { folder.getChildFile ("mono-out.aiff").getFullPathName().toStdString(), "from-aiff.wav", {}, 1, 48000, 24, false },
     };
 
     for (const auto& c : cases)
