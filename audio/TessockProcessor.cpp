@@ -31,6 +31,33 @@ float toFloat (double value) noexcept
 
     return (float) value;
 }
+// JUCE's XML reader recurses once per nested element; a hostile document could exhaust the
+// stack. The saved state is two levels deep, so anything past a generous bound is foreign.
+bool nestsTooDeeply (const char* text, int length)
+{
+    constexpr int maximumDepth = 32;
+    int depth = 0;
+
+    for (int i = 0; i < length && text[i] != 0; ++i)
+    {
+        if (text[i] == '<' && i + 1 < length)
+        {
+            const auto next = text[i + 1];
+
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > maximumDepth)
+                return true;
+        }
+        else if (text[i] == '/' && i + 1 < length && text[i + 1] == '>')
+        {
+            --depth;
+        }
+    }
+
+    return false;
+}
+
 // JUCE's XML reader walks past the end of text that is not valid UTF-8, so the text inside
 // the binary wrapping is checked before it is parsed.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
@@ -48,7 +75,12 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
     const auto* text = static_cast<const char*> (data) + headerBytes;
 
-    if (! juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - headerBytes, textBytes)))
+    // A saved state is a few hundred bytes; JUCE's XML and value tree handle wide elements in
+    // quadratic time, so anything vastly larger is foreign rather than worth minutes of work.
+    constexpr int maximumTextBytes = 64 * 1024;
+    const auto length = juce::jmin (sizeInBytes - headerBytes, textBytes);
+
+    if (length > maximumTextBytes || ! juce::CharPointer_UTF8::isValidString (text, length) || nestsTooDeeply (text, length))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
@@ -67,7 +99,12 @@ bool hasRepeatedAttributes (const juce::XmlElement& root)
         juce::StringArray names;
 
         for (int i = 0; i < element->getNumAttributes(); ++i)
-            if (! names.addIfNotAlreadyThere (element->getAttributeName (i), false))
+            names.add (element->getAttributeName (i));
+
+        names.sort (false);
+
+        for (int i = 1; i < names.size(); ++i)
+            if (names[i] == names[i - 1])
                 return true;
 
         for (const auto* child : element->getChildIterator())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -370,6 +371,40 @@ TEST (TessockState, ForeignOrBrokenDataChangesNothing)
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (savedBlock (processor), before);
     EXPECT_EQ (savedSeedText (processor), "99");
+}
+
+TEST (TessockState, HugeOrDeepDocumentsDoNotCrash)
+{
+    TessockProcessor processor;
+    restoreXml (processor, *stateWith ("noiseSeed=\"5\""));
+
+    std::string deep ("<STATE noiseSeed=\"1\">");
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    deep += "</STATE>";
+
+    std::string wide ("<STATE noiseSeed=\"1\"");
+    for (int i = 0; i < 100000; ++i)
+        wide += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    wide += "/>";
+
+    // Wide but within what a state may plausibly hold: read in reasonable time.
+    std::string broad ("<STATE noiseSeed=\"1\"");
+    for (int i = 0; i < 4000; ++i)
+        broad += " b" + std::to_string (i) + "=\"x\"";
+    broad += "><PARAM id=\"squeeze\" value=\"70\"/></STATE>";
+
+    for (const auto& text : { deep, wide, broad })
+    {
+        juce::MemoryBlock block;
+        const juce::uint32 header[] { 0x21324356, (juce::uint32) text.size() + 1 };
+        block.append (header, sizeof (header));
+        block.append (text.c_str(), text.size() + 1);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    EXPECT_EQ (savedSeedText (processor), "1");
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), 70.0f);
 }
 
 TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
