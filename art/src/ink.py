@@ -160,6 +160,9 @@ def group(content, **attrs):
     return "<g%s>%s</g>" % (a, content)
 
 
+BLURS = (0.4, 0.5, 0.8, 1, 1.2, 1.5, 2, 2.5, 3, 3.5, 4, 5, 6, 10, 14)
+
+
 def filters(x, y, w, h, seed=3, wobble=1.0, grain=0.16, pad=20):
     """The shared filters over the picture's area (in design pixels):
     wobble - displaces ink by a low-frequency noise so lines are never machine-straight;
@@ -183,7 +186,7 @@ def filters(x, y, w, h, seed=3, wobble=1.0, grain=0.16, pad=20):
                '<feComposite in="both" in2="SourceAlpha" operator="in" result="inside"/>'
                '<feMerge><feMergeNode in="SourceGraphic"/><feMergeNode in="inside"/></feMerge>'
                '</filter>' % (region, seed + 11, f(grain * 3), f(grain), seed + 5))
-    for k in (0.5, 1, 1.5, 2, 3, 4, 6):
+    for k in BLURS:
         out.append('<filter id="soft%s" %s><feGaussianBlur stdDeviation="%s"/></filter>'
                    % (f(k).replace(".", "_"), region, f(k)))
     return "".join(out)

@@ -61,6 +61,9 @@ def grained(content):
 
 
 def soft(content, k):
+    """Blurred content; k must be one of the blur radii ink.filters defines."""
+    if k not in ink.BLURS:
+        raise ValueError("no blur filter of radius %r" % k)
     return '<g filter="url(#soft%s)">%s</g>' % (f(k).replace(".", "_"), content)
 
 
@@ -195,8 +198,10 @@ def box_shape(t):
         topline.append((x, top + dent * t + rnd.uniform(-0.6, 0.6)))
     bulge_l, bulge_r = lerp(2, 11, t), lerp(1.0, 3.0, t)
     side_r = [(right, topline[-1][1]), (right + bulge_r, (top + bottom) / 2 - 10), (right + bulge_r * 0.5, bottom - 12), (right - 2, bottom)]
-    bot = [(right - 2, bottom), ((left + right) / 2, bottom + lerp(0.5, 2.5, t)), (left + 2, bottom)]
-    side_l = [(left + 2, bottom), (left - bulge_l * 0.6, bottom - 14), (left - bulge_l, (top + bottom) / 2 + 4), (left, topline[0][1])]
+    spread = 3.0 * t
+    side_r[-1] = (right - 2 + spread * 0.5, bottom)
+    bot = [(right - 2 + spread * 0.5, bottom), ((left + right) / 2, bottom + lerp(0.5, 2.5, t)), (left + 2 - spread, bottom)]
+    side_l = [(left + 2 - spread, bottom), (left - bulge_l * 0.6, bottom - 14), (left - bulge_l, (top + bottom) / 2 + 4), (left, topline[0][1])]
     return topline, side_r, bot, side_l, (left, right, top, bottom)
 
 
@@ -266,6 +271,24 @@ def box_svg(level):
     shade.append(soft(blob([(right - 24, top + 6), (right + 2, top + 10), (right + 2, bottom - 2), (right - 30, bottom - 4)], "#3b2410", 0.35), 6))
     shade.append(soft(blob([(left + 10, bottom - 16), (right - 10, bottom - 16), (right - 4, bottom), (left + 6, bottom)], "#3b2410", 0.3), 5))
     shade.append(soft(blob([(left + 6, top + 8), (left + 40, top + 6), (left + 30, bottom - 20), (left + 4, bottom - 30)], "#fbe3b5", 0.18 * (1 - t) + 0.06), 6))
+    # Pressed flat, the front swells like a pillow: light in the middle, darker towards the rim.
+    if n:
+        shade.append(soft(ellipse(lerp(left, right, 0.52), (top + bottom) / 2 + 4, (right - left) * 0.36, (bottom - top) * 0.3,
+                                  "#f7d9a2", 0.10 + 0.16 * t), 14))
+        rim = [(x, y + 4) for x, y in topline] + [(right - 3, bottom - 4), (left + 3, bottom - 4)]
+        shade.append('<path d="%s" fill="none" stroke="#3b2410" stroke-opacity="%s" stroke-width="10" filter="url(#soft6)"/>'
+                     % (smooth_path(rim), f(0.08 + 0.2 * t)))
+    # Compression folds under the top edge and above the floor.
+    frnd = random.Random(31)
+    for k in range(max(0, n - 1) * 2):
+        x0 = lerp(left + 20, right - 60, frnd.random())
+        ln = frnd.uniform(18, 40)
+        yy = (top + 12 + frnd.uniform(0, 8)) if k % 2 == 0 else (bottom - 10 - frnd.uniform(0, 6))
+        if 190 < x0 < 380 and k % 2 == 0:
+            x0 -= 150
+        fold = [(x0, yy), (x0 + ln / 2, yy + frnd.uniform(-1.5, 1.5)), (x0 + ln, yy + frnd.uniform(-1, 1))]
+        shade.append(inked(stroke(fold, 1.0, "#4a2f18", 0.45, seed=k + 90, taper=(0.4, 0.4)) +
+                           stroke([(x - 0.5, y - 1.1) for x, y in fold], 0.8, "#f4d6a0", 0.4, seed=k + 91, taper=(0.4, 0.4))))
     creases = []
     ncr = 2 + n * 3
     crnd = random.Random(77)
@@ -407,7 +430,7 @@ def eye(level, n, t, side):
         bx = cx - inner * rx * 0.2
         by = cy + ry + 4
         tear = [(bx, by - 2), (bx + 2.2, by + 3), (bx, by + 5.5), (bx - 2.2, by + 3)]
-        out.append(blob(tear, "#e6efe9", 0.8) + inked(outline(tear, 0.7, INK_SOFT, seed=3, breaks=False)))
+        out.append(blob(tear, "#d2e4ee", 0.75) + inked(outline(tear, 0.7, INK_SOFT, seed=3, breaks=False)))
     # Brow above the eye.
     raise_inner = BROWS[level]
     bx0, bx1 = cx - rx * 1.05, cx + rx * 1.05
