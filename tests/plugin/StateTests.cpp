@@ -229,7 +229,7 @@ TEST (TessockState, SavingBeforeAnyBlockWritesOnlyUsableValues)
 
     TessockProcessor again;
     restoreXml (again, *saved);
-    EXPECT_EQ (savedXml (again)->createDocument ({}), saved->createDocument ({}));
+    EXPECT_EQ (savedXml (again)->toString(), saved->toString());
 }
 
 TEST (TessockState, PartAttributesNeverEnterTheTree)
