@@ -768,20 +768,20 @@ def plume_svg():
     nx, ny = -uy, ux
     out = []
     for k, (amp, freq, ph, wid, op, length) in enumerate(
-            ((6, 2.2, 0.0, 12, 0.5, 230), (9, 1.7, 1.8, 18, 0.32, 215), (4, 3.1, 3.7, 7, 0.6, 170))):
+            ((6, 2.0, 0.0, 11, 0.5, 205), (9, 1.6, 1.8, 16, 0.32, 190), (4, 2.8, 3.7, 7, 0.55, 150))):
         pts = []
         for i in range(31):
             s = i / 30.0
-            sway = amp * (0.3 + 2.2 * s) * math.sin(freq * 2 * math.pi * s + ph) + 14 * s * s * (k - 1)
+            sway = amp * (0.3 + 2.2 * s) * math.sin(freq * 2 * math.pi * s + ph) + 16 * s * s * (k - 1)
             pts.append((rx + ux * length * s + nx * sway, ry + uy * length * s + ny * sway))
-        pts = [(min(max(px, x + 6), x + w - 6), min(max(py, y + 6), y + h - 6)) for px, py in pts]
-        out.append(soft(stroke(pts, wid, "#e4dccd", op, seed=k, taper=(0.12, 0.45), jitter=0.4), 1.5 + k))
-        out.append(soft(stroke(pts, wid * 0.3, "#f6f1e8", min(1, op * 1.3), seed=k + 5, taper=(0.05, 0.6), jitter=0.5), 0.5))
-        out.append(soft(stroke(pts[12:], wid * 2.4, "#ddd4c4", op * 0.35, seed=k + 9, taper=(0.4, 0.4), jitter=0.6), 5))
+        # A thin, denser stream near the tip that opens into a broad, fading billow higher up.
+        out.append(soft(stroke(pts, wid, "#e4dccd", op, seed=k, taper=(0.12, 0.45), jitter=0.4), 2))
+        out.append(soft(stroke(pts[:22], wid * 0.35, "#f3eee5", op * 0.8, seed=k + 5, taper=(0.05, 0.6), jitter=0.5), 1))
+        out.append(soft(stroke(pts[9:], wid * 3.0, "#d9d0c0", op * 0.4, seed=k + 9, taper=(0.35, 0.45), jitter=0.6), 6))
     fx, fy = x - 10, y - 10
     defs = ('<filter id="wisp" filterUnits="userSpaceOnUse" x="%s" y="%s" width="%s" height="%s">'
-            '<feTurbulence type="fractalNoise" baseFrequency="0.035" numOctaves="3" seed="4" result="n"/>'
-            '<feDisplacementMap in="SourceGraphic" in2="n" scale="16" xChannelSelector="R" yChannelSelector="G"/>'
+            '<feTurbulence type="fractalNoise" baseFrequency="0.03" numOctaves="3" seed="4" result="n"/>'
+            '<feDisplacementMap in="SourceGraphic" in2="n" scale="20" xChannelSelector="R" yChannelSelector="G"/>'
             '</filter>' % (f(fx), f(fy), f(w + 20), f(h + 20)))
     return doc("plume", '<g filter="url(#wisp)">%s</g>' % "".join(out), seed=29, extra_defs=defs)
 
