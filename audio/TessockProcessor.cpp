@@ -3,7 +3,10 @@
 #include "editor/TessockEditor.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -12,6 +15,7 @@ const juce::Identifier noiseSeedId { "noiseSeed" };
 const juce::Identifier partLevelId { "partLevelDb" };
 const juce::Identifier partSecondsId { "partSeconds" };
 const juce::Identifier partMatchId { "partMatchDb" };
+const juce::Identifier valueId { "value" };
 
 // The meters only ever rise here; a reader takes a value by exchanging it with 0.
 void raise (std::atomic<float>& meter, float value) noexcept
@@ -31,6 +35,32 @@ float toFloat (double value) noexcept
 
     return (float) value;
 }
+// JUCE's number reader overflows an int on long exponents; this reading is well-defined.
+// As with JUCE, text that is no number reads as 0; a number beyond double's range reads as NaN.
+double numberAttribute (const juce::XmlElement& element, const juce::Identifier& name, double fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    const auto text = element.getStringAttribute (name).trimStart().toStdString();
+    const auto* begin = text.data();
+    const auto* end = begin + text.size();
+
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    double value = 0.0;
+    const auto result = std::from_chars (begin, end, value);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+
+    if (result.ec == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return value;
+}
+
 // JUCE's XML reader recurses once per nested element; a hostile document could exhaust the
 // stack. The saved state is two levels deep, so anything past a generous bound is foreign.
 bool nestsTooDeeply (const char* text, int length)
@@ -288,15 +318,15 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString() || hasRepeatedAttributes (*xml))
         return;
 
-    if (const auto seconds = xml->getDoubleAttribute (partSecondsId, 0.0); seconds > 0.0)
+    if (const auto seconds = numberAttribute (*xml, partSecondsId, 0.0); seconds > 0.0)
     {
         // The engine refuses a part without a finite level; leaving it out here keeps a save
         // before the next block from writing a level that no one will ever use.
-        if (const auto levelDb = toFloat (xml->getDoubleAttribute (partLevelId, -18.0)); std::isfinite (levelDb))
+        if (const auto levelDb = toFloat (numberAttribute (*xml, partLevelId, -18.0)); std::isfinite (levelDb))
         {
             restoredPart.levelDb.store (levelDb, std::memory_order_relaxed);
             restoredPart.seconds.store (seconds, std::memory_order_relaxed);
-            restoredPart.matchDb.store (toFloat (xml->getDoubleAttribute (partMatchId, 0.0)), std::memory_order_relaxed);
+            restoredPart.matchDb.store (toFloat (numberAttribute (*xml, partMatchId, 0.0)), std::memory_order_relaxed);
             restoredPartPending.store (true, std::memory_order_release);
         }
     }
@@ -308,11 +338,18 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     while (auto* sideChain = xml->getChildByAttribute ("id", "sc"))
         xml->removeChildElement (sideChain, true);
 
-    // A value that reads as NaN would reach the parameter unclamped; without it the
-    // parameter takes its default.
+    // Parameter values are handed on as plain numbers. One that is not finite would reach the
+    // parameter unclamped; without it the parameter takes its default.
     for (auto* child : xml->getChildIterator())
-        if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
-            child->removeAttribute ("value");
+    {
+        if (! child->hasAttribute (valueId))
+            continue;
+
+        if (const auto value = numberAttribute (*child, valueId, 0.0); std::isfinite (value))
+            child->setAttribute (valueId, value);
+        else
+            child->removeAttribute (valueId);
+    }
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
     currentSeed.exchange (getOrCreateNoiseSeed());

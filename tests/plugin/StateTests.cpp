@@ -255,7 +255,10 @@ TEST (TessockState, UnusablePartValuesRestoreNothing)
         { "partLevelDb=\"-20\" partSeconds=\"0\" partMatchDb=\"1\"", false },
         { "partLevelDb=\"nan\" partSeconds=\"3\" partMatchDb=\"1\"", false },
         { "partLevelDb=\"inf\" partSeconds=\"3\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-20\" partSeconds=\"1e99999999999\" partMatchDb=\"1\"", false },
+        { "partLevelDb=\"-1e99999999999\" partSeconds=\"3\" partMatchDb=\"1\"", false },
         { "partLevelDb=\"-20\" partSeconds=\"3\" partMatchDb=\"nan\"", true },
+        { "partLevelDb=\"-20\" partSeconds=\"3\" partMatchDb=\"2e-99999999999\"", true },
         { "partLevelDb=\"junk\" partSeconds=\"3\" partMatchDb=\"junk\"", true },
     };
 
@@ -410,7 +413,8 @@ TEST (TessockState, HugeOrDeepDocumentsDoNotCrash)
 TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
 {
     struct Case { const char* value; float expected; };
-    const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f } };
+    const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f },
+                                    { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f } };
 
     for (const auto& c : cases)
     {
