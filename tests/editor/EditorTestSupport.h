@@ -32,6 +32,7 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (knob)
     TESSOCK_PROBE_FIELD (glow)
     TESSOCK_PROBE_FIELD (dial)
+    TESSOCK_PROBE_FIELD (blank)
     TESSOCK_PROBE_FIELD (readout)
     TESSOCK_PROBE_FIELD (sepiaLook)
     TESSOCK_PROBE_FIELD (ticker)

@@ -67,8 +67,9 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
     EXPECT_FALSE (Probe::readout (e).isVisible());
     EXPECT_NE (Probe::dialAttachment (e), nullptr);
 
-    // Laid out over the knob and lamp pictures, through the content transform.
+    // Laid out over the knob and lamp pictures, through the content transform; still invisible.
     e.setSize (1120, 630);
+    EXPECT_EQ (&Probe::dial (e).getLookAndFeel(), &Probe::blank (e));
     const auto hit = Probe::entry (e, "knobHit").transformedBy (e.designTransform()).getSmallestIntegerContainer();
     EXPECT_EQ (Probe::dial (e).getBounds(), hit);
     EXPECT_EQ (Probe::glow (e).getBounds(),
