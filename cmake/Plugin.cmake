@@ -72,7 +72,10 @@ target_sources(Tessock PRIVATE
 
 # Consumers (tests, tools) get JUCE's headers and definitions without compiling JUCE again.
 target_include_directories(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,INCLUDE_DIRECTORIES>)
-target_compile_definitions(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,COMPILE_DEFINITIONS>)
+# The format targets set their own JucePlugin_Build_ flags; passing the shared code's on would
+# define them twice there.
+target_compile_definitions(Tessock INTERFACE
+  $<FILTER:$<TARGET_PROPERTY:Tessock,COMPILE_DEFINITIONS>,EXCLUDE,^JucePlugin_Build_>)
 
 # The AAX description worked out from the processor, for checking without Avid's library.
 add_library(tessock_aax_description STATIC ${CMAKE_SOURCE_DIR}/plugin/TessockAaxDescription.cpp)
