@@ -157,7 +157,9 @@ juce::AffineTransform TessockEditor::designTransform() const
 
 juce::Rectangle<float> TessockEditor::entry (const juce::String& name) const
 {
-    return artSet.layout.getRect (name, {});
+    if (const auto found = entries.find (name); found != entries.end())
+        return found->second;
+    return entries[name] = artSet.layout.getRect (name, {});
 }
 
 juce::Point<float> TessockEditor::point (const juce::String& name) const
@@ -218,10 +220,23 @@ void TessockEditor::paintScene (juce::Graphics& g)
     g.drawImageTransformed (sceneCache, juce::AffineTransform::scale (1.0f / k)
                                             .translated ((float) content.getX(), (float) content.getY()));
 
-    // The drifting haze stays inside the content, where its repaints go. It is soft, so it is
-    // placed on whole pixels (a plain blit) instead of being resampled over the whole window.
+    // The plumes and the drifting haze stay inside the content, where their repaints go.
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (content);
+
+    if (shownPlume > 0.0f)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const double phase = i * 0.5 + shownPlumeClock / 6.0;
+            const float fraction = (float) (phase - std::floor (phase));
+            drawLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
+                       std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+        }
+    }
+
+    // The haze is soft, so it is placed on whole pixels (a plain blit) instead of being
+    // resampled over the whole window.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const auto drift = hazeOffset (shownHazeClock);
     drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
@@ -301,16 +316,6 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     drawScrews (g);
     drawMoth (g);
 
-    if (shownPlume > 0.0f)
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            const double phase = i * 0.5 + shownPlumeClock / 6.0;
-            const float fraction = (float) (phase - std::floor (phase));
-            drawLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
-                       std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
-        }
-    }
 }
 
 void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -109,7 +110,7 @@ private:
     void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                     juce::AffineTransform t, float opacity);
     void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
-    // sceneChanged is false only for the haze, the one layer drawn over the cached scene.
+    // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
     juce::Rectangle<float> entry (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
@@ -200,8 +201,8 @@ private:
     juce::Random random { 0x54657373 };
     double lastTickMs = 0.0;
     bool hazeTick = false;
-    // Layers 1 to 14 over the backdrop, kept at device resolution and redrawn only where a tick
-    // repainted them, so the haze's full-window repaints cost one blit and the haze itself.
+    // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
+    // repainted them; the plumes and the haze, which move all the time, are drawn over it.
     juce::Image sceneCache;
     juce::RectangleList<int> sceneCacheDirty;
     juce::Rectangle<int> sceneCacheBounds;
@@ -219,6 +220,8 @@ private:
         juce::Image image;
     };
     DeviceMask deviceMasks[2];
+    // Layout entries by name: the documents never change, and ticks read many entries.
+    mutable std::map<juce::String, juce::Rectangle<float>> entries;
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
     const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                       juce::Rectangle<int>& area);

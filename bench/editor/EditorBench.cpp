@@ -78,9 +78,24 @@ void feedPattern (TessockProcessor& p, int tick)
         setSqueeze (p, (tick / 120) % 2 == 0 ? 95.0f : 85.0f);
 }
 
+// The product's layout without its "haze" entry: the haze then neither draws nor repaints the
+// whole window, which shows how much of an active second the haze's repaints cost.
+zell::ArtSource artWithoutHazeLayout()
+{
+    int size = 0;
+    const auto& product = tessockArtSource();
+    const char* text = product.getResource ("art_json", size);
+    auto document = juce::JSON::parse (juce::String::fromUTF8 (text, size));
+    if (auto* layout = document.getProperty ("layout", {}).getDynamicObject())
+        layout->removeProperty ("haze");
+    static std::string kept;
+    kept = juce::JSON::toString (document).toStdString();
+    return artWithout ({}, kept.c_str());
+}
+
 void activeSecond (benchmark::State& state)
 {
-    Rig rig (95.0f);
+    Rig rig (95.0f, state.range (0) == 0 ? tessockArtSource() : artWithoutHazeLayout());
     auto& e = rig.e();
     e.setSize (560, 420);
     e.setVisible (true);
@@ -107,7 +122,8 @@ void activeSecond (benchmark::State& state)
             Probe::tickScene (e, tickDt);
             if (! region->dirty.isEmpty())
             {
-                pixels += region->dirty.getBounds().getWidth() * (double) region->dirty.getBounds().getHeight();
+                for (const auto& area : region->dirty)
+                    pixels += area.getWidth() * (double) area.getHeight();
                 paintInto (e, image, 1.0f, &region->dirty);
             }
         }
@@ -152,7 +168,8 @@ void openEditor (benchmark::State& state)
 
 BENCHMARK (scenePaint)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (scenePaintUncached)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
-BENCHMARK (activeSecond)->Unit (benchmark::kMillisecond);
+BENCHMARK (activeSecond)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (activeSecond)->Arg (1)->Unit (benchmark::kMillisecond)->Name ("activeSecondWithoutHaze");
 BENCHMARK (decodedArt)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 
