@@ -318,17 +318,23 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString() || hasRepeatedAttributes (*xml))
         return;
 
-    if (const auto seconds = numberAttribute (*xml, partSecondsId, 0.0); seconds > 0.0)
+    const auto seconds = numberAttribute (*xml, partSecondsId, 0.0);
+    const auto levelDb = toFloat (numberAttribute (*xml, partLevelId, -18.0));
+
+    // The engine refuses a part without a finite level; leaving it out here keeps a save
+    // before the next block from writing a level that no one will ever use.
+    if (seconds > 0.0 && std::isfinite (levelDb))
     {
-        // The engine refuses a part without a finite level; leaving it out here keeps a save
-        // before the next block from writing a level that no one will ever use.
-        if (const auto levelDb = toFloat (numberAttribute (*xml, partLevelId, -18.0)); std::isfinite (levelDb))
-        {
-            restoredPart.levelDb.store (levelDb, std::memory_order_relaxed);
-            restoredPart.seconds.store (seconds, std::memory_order_relaxed);
-            restoredPart.matchDb.store (toFloat (numberAttribute (*xml, partMatchId, 0.0)), std::memory_order_relaxed);
-            restoredPartPending.store (true, std::memory_order_release);
-        }
+        restoredPart.levelDb.store (levelDb, std::memory_order_relaxed);
+        restoredPart.seconds.store (seconds, std::memory_order_relaxed);
+        restoredPart.matchDb.store (toFloat (numberAttribute (*xml, partMatchId, 0.0)), std::memory_order_relaxed);
+        restoredPartPending.store (true, std::memory_order_release);
+    }
+    else
+    {
+        // A state without a part must not bring in the part of a state restored before it
+        // that the audio side has not taken yet.
+        restoredPartPending.store (false, std::memory_order_release);
     }
 
     xml->removeAttribute (partLevelId);

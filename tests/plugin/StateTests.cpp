@@ -232,6 +232,18 @@ TEST (TessockState, SavingBeforeAnyBlockWritesOnlyUsableValues)
     EXPECT_EQ (savedXml (again)->toString(), saved->toString());
 }
 
+TEST (TessockState, AStateWithoutAPartDropsAnEarlierPendingOne)
+{
+    TessockProcessor processor;
+    restoreXml (processor, *stateWith ("noiseSeed=\"7\" partLevelDb=\"-20\" partSeconds=\"4.5\" partMatchDb=\"1\""));
+    restoreXml (processor, *stateWith ("noiseSeed=\"8\""));
+    EXPECT_FALSE (savedXml (processor)->hasAttribute ("partSeconds"));
+
+    processor.prepareToPlay (sampleRate, 512);
+    handOverWithoutMeasuring (processor);
+    EXPECT_FALSE (savedXml (processor)->hasAttribute ("partSeconds"));
+}
+
 TEST (TessockState, PartAttributesNeverEnterTheTree)
 {
     TessockProcessor processor;
