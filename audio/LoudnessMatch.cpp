@@ -5,7 +5,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "audio/CpuDispatch.h"
 #include "audio/VectorMath.h"
+
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TESSOCK_WIDE_CANDIDATES 1
+#endif
 
 namespace
 {
@@ -18,6 +24,7 @@ double coefficientFor (double seconds, double rate)
 void LoudnessMatch::prepare (double rate)
 {
     sampleRate = rate;
+    wide = cpudispatch::wideVectors();
 
     {
         const double k = std::tan (5284.078578647628 / rate);
@@ -57,7 +64,7 @@ void LoudnessMatch::prepare (double rate)
 
 namespace
 {
-alignas (16) constexpr double twiceIndex[LoudnessMatch::paddedCandidates] = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
+alignas (32) constexpr double twiceIndex[LoudnessMatch::paddedCandidates] = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
                                                                               20, 22, 24, 26, 28, 30, 32, 34, 36, 38 };
 constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10
 
@@ -84,9 +91,9 @@ void LoudnessMatch::addSample (double p, double levelDb) noexcept
     inputSum += p;
 
     // Candidates below start hold no reduction and get none this sample: each adds p itself.
-    // The rest go through in pairs, from an even index.
+    // The rest go through in groups of four, from a multiple of four, on either path.
     const int first = std::min (firstLive, firstReducingCandidate (levelDb));
-    const int start = first >= numCandidates ? paddedCandidates : (first & ~1);
+    const int start = first >= numCandidates ? paddedCandidates : (first & ~3);
     if (start < zeroPrefix)
     {
         for (int i = start; i < zeroPrefix; ++i)
@@ -99,7 +106,12 @@ void LoudnessMatch::addSample (double p, double levelDb) noexcept
             candidateSum[i] += p;
     }
 
-    runCandidates (start, p, levelDb);
+#if TESSOCK_WIDE_CANDIDATES
+    if (wide)
+        runCandidatesWide (start, p, levelDb);
+    else
+#endif
+        runCandidates (start, p, levelDb);
 
     int live = start;
     while (live < numCandidates && candidateReductionDb[live] == 0.0)
@@ -159,6 +171,72 @@ void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
     }
 #endif
 }
+
+#if TESSOCK_WIDE_CANDIDATES
+// The same operations as runCandidates, four lanes at a time: every lane rounds identically.
+__attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int start, double p, double levelDb) noexcept
+{
+    const __m256d vp = _mm256_set1_pd (p), level = _mm256_set1_pd (levelDb), coef = _mm256_set1_pd (reductionCoef);
+    const __m256d zero = _mm256_setzero_pd(), threeQuarters = _mm256_set1_pd (0.75), snap = _mm256_set1_pd (1e-9);
+    const __m256d lowest = _mm256_set1_pd (-708.0), minusNeper = _mm256_set1_pd (-dbToNeper);
+    const int quads = (paddedCandidates - start) / 4;
+    __m256d e[paddedCandidates / 4];
+    __m256d smallest = zero;
+    for (int k = 0; k < quads; ++k)
+    {
+        const int i = start + 4 * k;
+        const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_load_pd (twiceIndex + i)), zero));
+        __m256d r = _mm256_load_pd (candidateReductionDb + i);
+        r = _mm256_add_pd (r, _mm256_mul_pd (_mm256_sub_pd (target, r), coef));
+        r = _mm256_andnot_pd (_mm256_cmp_pd (r, snap, _CMP_LT_OQ), r);
+        _mm256_store_pd (candidateReductionDb + i, r);
+        e[k] = _mm256_mul_pd (r, minusNeper);
+        smallest = _mm256_min_pd (smallest, e[k]);
+    }
+
+    if (_mm256_movemask_pd (_mm256_cmp_pd (smallest, lowest, _CMP_LT_OQ)) == 0)
+    {
+        const __m256d magic = _mm256_set1_pd (6755399441055744.0);
+        const __m256d toSteps = _mm256_set1_pd (92.33248261689366);
+        const __m256d step = _mm256_set1_pd (0.010830424696249145);
+        const __m256i lowBits = _mm256_set1_epi64x (63);
+        for (int k = 0; k < quads; ++k)
+        {
+            const __m256d t = _mm256_add_pd (_mm256_mul_pd (e[k], toSteps), magic);
+            const __m256d n = _mm256_sub_pd (t, magic);
+            const __m256d r = _mm256_sub_pd (e[k], _mm256_mul_pd (n, step));
+            const __m256i bits = _mm256_castpd_si256 (t);
+            const __m256i j = _mm256_and_si256 (bits, lowBits);
+            const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, j, 8);
+            const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
+            const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
+            const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2);
+            const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), r);
+            const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 6.0)));
+            const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0)));
+            const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
+            e[k] = _mm256_mul_pd (scale, poly);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < quads; ++k)
+        {
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, e[k]);
+            for (auto& lane : lanes)
+                lane = std::exp (lane);
+            e[k] = _mm256_load_pd (lanes);
+        }
+    }
+
+    for (int k = 0; k < quads; ++k)
+    {
+        const int i = start + 4 * k;
+        _mm256_store_pd (candidateSum + i, _mm256_add_pd (_mm256_load_pd (candidateSum + i), _mm256_mul_pd (vp, e[k])));
+    }
+}
+#endif
 
 void LoudnessMatch::step() noexcept
 {

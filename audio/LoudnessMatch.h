@@ -9,7 +9,7 @@ class LoudnessMatch
 {
 public:
     static constexpr int numCandidates = 19;
-    /** The per-sample arrays carry one spare lane so candidates go through in pairs. */
+    /** The per-sample arrays carry one spare lane so candidates go through in groups of four. */
     static constexpr int paddedCandidates = 20;
 
     struct Biquad
@@ -71,8 +71,8 @@ public:
     double reductionCoef = 0.0;
     double stepCoef = 0.0;
     double matchCoef = 0.0;
-    alignas (16) double candidateReductionDb[paddedCandidates] {};
-    alignas (16) double candidateSum[paddedCandidates] {}; // complete only at a step boundary
+    alignas (32) double candidateReductionDb[paddedCandidates] {};
+    alignas (32) double candidateSum[paddedCandidates] {}; // complete only at a step boundary
     double candidateSlow1[numCandidates] {};
     double candidateSlow2[numCandidates] {};
     double lossDb[numCandidates] {};
@@ -88,10 +88,12 @@ public:
 private:
     void step() noexcept;
     void runCandidates (int start, double p, double levelDb) noexcept;
+    void runCandidatesWide (int start, double p, double levelDb) noexcept;
 
     // Candidates below zeroPrefix have added exactly p every sample of this step, so their
     // candidateSum is inputSum and is only written out when needed. Candidates below
     // firstLive hold a reduction of exactly 0.
     int zeroPrefix = paddedCandidates;
     int firstLive = numCandidates;
+    bool wide = false; // the 256-bit candidate loop, chosen at prepare
 };

@@ -41,9 +41,8 @@ double kneeDifference (double a, double b) noexcept
     return knee (a) - knee (b);
 #endif
 }
-} // namespace
-
-double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexcept
+/** The table's correction at a squeeze and part level: bilinear within a cell. */
+double makeUpResidual (double squeezeAmount, double partLevelDb) noexcept
 {
     const double s = std::clamp (squeezeAmount, 0.0, 1.0);
     const int col = std::min (static_cast<int> (10.0 * s), 9);
@@ -59,9 +58,42 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     auto at = [] (int r, int c) { return static_cast<double> (makeUpTable[r][c]); };
     const double top = at (row, col) + (at (row, col + 1) - at (row, col)) * colFrac;
     const double bottom = at (row + 1, col) + (at (row + 1, col + 1) - at (row + 1, col)) * colFrac;
-    const double residual = top + (bottom - top) * rowFrac;
+    return top + (bottom - top) * rowFrac;
+}
 
-    return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + residual;
+/** The logistic function, the knee's slope up to a factor; any finite or infinite z. */
+double logistic (double z) noexcept
+{
+    return z >= 0.0 ? 1.0 / (1.0 + std::exp (-z)) : std::exp (z) / (1.0 + std::exp (z));
+}
+
+// Within this many dB of its anchor the knee difference is taken from its quadratic Taylor
+// polynomial: its third derivative is below 0.036, so the error stays below 0.006 x 2e-4^3 = 5e-14.
+constexpr double kneeReach = 2e-4;
+
+constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
+} // namespace
+
+double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexcept
+{
+    return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
+}
+
+double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
+{
+    const double d = partLevelDb - anchorPartDb;
+    if (squeezeAmount == anchorSqueeze && std::abs (d) <= kneeReach)
+        return anchorKnee + d * (anchorSlope + d * anchorCurve) + makeUpResidual (squeezeAmount, partLevelDb);
+
+    const double above = partLevelDb + 36.0 * std::max (squeezeAmount, 0.0);
+    anchorSqueeze = squeezeAmount;
+    anchorPartDb = partLevelDb;
+    anchorKnee = kneeDifference (above, partLevelDb);
+    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)), z = (x + 4.9) / 2.
+    const double high = logistic ((above + kneeOffset) / 2.0), low = logistic ((partLevelDb + kneeOffset) / 2.0);
+    anchorSlope = 0.75 * (high - low);
+    anchorCurve = 0.1875 * (high * (1.0 - high) - low * (1.0 - low));
+    return anchorKnee + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
 void SqueezeEngine::prepare (double rate, uint64_t seed)
@@ -79,7 +111,6 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     hiss.design (sampleRate);
     hiss.reseed (seed);
     power = envelope = reductionDb = 0.0;
-    levelEnvelope = -1.0; // forces the first level computation
     squeeze = squeezeTarget;
     blockPeakReductionDb = 0.0f;
 }
@@ -127,77 +158,82 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     double smoothed = squeeze, detectorPower = power, env = envelope, reduction = reductionDb, makeUp = currentMakeUpDb;
     float peak = 0.0f;
 
-    for (int k = 0; k < numSamples; ++k, counter += HissGenerator::counterStep)
+    // Each chunk goes through in passes, so that the logarithms and exponentials of many
+    // samples run side by side; every sample sees exactly the operations of a one-by-one loop.
+    alignas (16) double squeezeAt[chunkLength], makeUpAt[chunkLength], levelAt[chunkLength], gainDbAt[chunkLength];
+    alignas (16) float gainAt[chunkLength];
+    bool newPartAt[chunkLength], activeAt[chunkLength];
+
+    for (int begin = 0; begin < numSamples; begin += chunkLength)
     {
-        smoothed += (squeezeTarget - smoothed) * squeezeCoef;
-        if (std::abs (smoothed - squeezeTarget) < 1e-6)
-            smoothed = squeezeTarget;
+        const int count = std::min (chunkLength, numSamples - begin);
+        float* io[2] = { channels[0] + begin, channels[n - 1] + begin };
 
-        const bool active = smoothed > 0.0 || loudnessMatch.matchDb != 0.0;
-
-        // The tracker sees the plain mean square (and drops it when not finite); the detector
-        // counts a non-finite sample as 0 so it never holds a NaN.
-        double sumSquares = 0.0, detectorSquares = 0.0;
-        for (int ch = 0; ch < n; ++ch)
+        // The squeeze glide, the part tracker, the make-up model and the detector envelope.
+        for (int k = 0; k < count; ++k)
         {
-            const double x = channels[ch][k];
-            sumSquares += x * x;
-            detectorSquares += std::isfinite (x) ? x * x : 0.0;
-        }
+            smoothed += (squeezeTarget - smoothed) * squeezeCoef;
+            if (std::abs (smoothed - squeezeTarget) < 1e-6)
+                smoothed = squeezeTarget;
+            squeezeAt[k] = smoothed;
 
-        if (partTracker.addSample (sumSquares / n))
-            loudnessMatch.reset (0.0);
-
-        // The make-up model only needs the squeeze and the part level: started early, its
-        // latency overlaps the detector's.
-        if (! (smoothed == cachedSqueeze) || ! (partTracker.smoothedPartDb == cachedPartDb))
-        {
-            cachedSqueeze = smoothed;
-            cachedPartDb = partTracker.smoothedPartDb;
-            makeUp = makeUpDb (smoothed, cachedPartDb);
-        }
-
-        detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
-        if (detectorPower > env)
-            env = detectorPower;
-        else
-            env += (detectorPower - env) * releaseCoef;
-        if (env < 1e-15)
-            env = 0.0;
-
-        if (! (env == levelEnvelope))
-        {
-            levelEnvelope = env;
-            levelDb = tenOverLn10 * std::log (std::max (1e-15, env));
-        }
-        const double targetDb = smoothed > 0.0 ? 0.75 * std::max (levelDb + 36.0 * smoothed, 0.0) : 0.0;
-        reduction += (targetDb - reduction) * reductionCoef;
-
-        if (active)
-        {
-            const double gainDb = makeUp - reduction + loudnessMatch.matchDb;
-            if (! (gainDb == lastGainDb))
+            // The tracker sees the plain mean square (and drops it when not finite); the detector
+            // counts a non-finite sample as 0 so it never holds a NaN.
+            double sumSquares = 0.0, detectorSquares = 0.0;
+            for (int ch = 0; ch < n; ++ch)
             {
-                lastGainDb = gainDb;
-                lastGain = static_cast<float> (std::exp (gainDb * ln10Over20));
+                const double x = io[ch][k];
+                sumSquares += x * x;
+                detectorSquares += std::isfinite (x) ? x * x : 0.0;
+            }
+            newPartAt[k] = partTracker.addSample (sumSquares / n);
+
+            const double part = partTracker.smoothedPartDb;
+            if (! (smoothed == cachedSqueeze) || ! (part == cachedPartDb))
+            {
+                cachedSqueeze = smoothed;
+                cachedPartDb = part;
+                makeUp = makeUpNear (smoothed, part);
+            }
+            makeUpAt[k] = makeUp;
+
+            detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
+            if (detectorPower > env)
+                env = detectorPower;
+            else
+                env += (detectorPower - env) * releaseCoef;
+            if (env < 1e-15)
+                env = 0.0;
+            levelAt[k] = std::max (1e-15, env);
+        }
+        decibels (levelAt, count);
+
+        // Reduction, loudness weighting and match, and the gain in dB of each sample.
+        for (int k = 0; k < count; ++k)
+        {
+            const double s = squeezeAt[k];
+            activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
+            const double targetDb = s > 0.0 ? 0.75 * std::max (levelAt[k] + 36.0 * s, 0.0) : 0.0;
+            reduction += (targetDb - reduction) * reductionCoef;
+            peak = std::max (peak, static_cast<float> (reduction));
+            gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
+
+            if (newPartAt[k])
+                loudnessMatch.reset (0.0);
+            loudnessMatch.addSample (weightedPower<n> (io, k), levelAt[k]);
+            loudnessMatch.update (s, makeUpAt[k]);
+        }
+        gains (gainDbAt, gainAt, count);
+
+        // Hiss before the gain, written in place.
+        for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
+        {
+            for (int ch = 0; ch < n; ++ch)
+            {
+                const float out = io[ch][k] + hiss.next (ch, counter);
+                io[ch][k] = activeAt[k] ? out * gainAt[k] : out;
             }
         }
-
-        peak = std::max (peak, static_cast<float> (reduction));
-
-        double weightedSquares = 0.0;
-        for (int ch = 0; ch < n; ++ch)
-        {
-            const float x = channels[ch][k];
-            const double xs = std::isfinite (x) ? static_cast<double> (x) : 0.0;
-            const double y = loudnessMatch.weight (ch, xs);
-            weightedSquares += y * y;
-            const float out = x + hiss.next (ch, counter);
-            channels[ch][k] = active ? out * lastGain : out;
-        }
-
-        loudnessMatch.addSample (weightedSquares / n, levelDb);
-        loudnessMatch.update (smoothed, makeUp);
     }
 
     squeeze = smoothed;
@@ -206,4 +242,57 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     reductionDb = reduction;
     currentMakeUpDb = makeUp;
     blockPeakReductionDb = peak;
+}
+
+template <int n>
+double SqueezeEngine::weightedPower (float* const* io, int k) noexcept
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < n; ++ch)
+    {
+        const float x = io[ch][k];
+        const double y = loudnessMatch.weight (ch, std::isfinite (x) ? static_cast<double> (x) : 0.0);
+        sum += y * y;
+    }
+    return sum / n;
+}
+
+void SqueezeEngine::decibels (double* values, int count) noexcept
+{
+#if defined(__SSE2__)
+    if (count & 1)
+        values[count] = 1.0; // the spare lane of the last pair
+    const __m128d scale = _mm_set1_pd (tenOverLn10);
+    for (int k = 0; k < count; k += 2)
+        _mm_store_pd (values + k, _mm_mul_pd (scale, vectormath::logPositive (_mm_load_pd (values + k))));
+#else
+    for (int k = 0; k < count; ++k)
+        values[k] = tenOverLn10 * std::log (values[k]);
+#endif
+}
+
+void SqueezeEngine::gains (const double* gainDb, float* gain, int count) noexcept
+{
+#if defined(__SSE2__)
+    // Beyond these bounds the float gain is 0 or infinite either way; a NaN stays a NaN.
+    const __m128d lowest = _mm_set1_pd (-708.0), highest = _mm_set1_pd (700.0), scale = _mm_set1_pd (ln10Over20);
+    __m128d x[chunkLength / 2];
+    const int pairs = (count + 1) / 2;
+    for (int k = 0; k < pairs; ++k)
+    {
+        const __m128d g = 2 * k + 1 < count ? _mm_load_pd (gainDb + 2 * k) : _mm_set_sd (gainDb[2 * k]);
+        x[k] = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (g, scale)));
+    }
+    vectormath::expPairs<chunkLength / 2> (x, pairs);
+    for (int k = 0; k < pairs; ++k)
+    {
+        const __m128 f = _mm_cvtpd_ps (x[k]);
+        gain[2 * k] = _mm_cvtss_f32 (f);
+        if (2 * k + 1 < count)
+            gain[2 * k + 1] = _mm_cvtss_f32 (_mm_shuffle_ps (f, f, 1));
+    }
+#else
+    for (int k = 0; k < count; ++k)
+        gain[k] = static_cast<float> (std::exp (gainDb[k] * ln10Over20));
+#endif
 }

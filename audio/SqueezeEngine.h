@@ -7,6 +7,7 @@
 #include "audio/PartTracker.h"
 
 #include <cstdint>
+#include <limits>
 
 class SqueezeEngine
 {
@@ -46,9 +47,15 @@ public:
 private:
     template <int numChannels>
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
+    template <int numChannels>
+    double weightedPower (float* const* io, int k) noexcept;
+    static void decibels (double* values, int count) noexcept;
+    static void gains (const double* gainDb, float* gain, int count) noexcept;
 
-    // Per-sample results kept while their inputs stay the same.
-    double levelEnvelope = -1.0, levelDb = -150.0;
-    double lastGainDb = 0.0;
-    float lastGain = 1.0f;
+    /** makeUpDb to within 1e-13, cheaper while the part level glides in small steps. */
+    double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
+
+    // The knee difference's value and derivatives at the last exactly computed point.
+    double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
+    double anchorKnee = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
 };

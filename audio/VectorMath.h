@@ -117,6 +117,35 @@ inline constexpr LogTable logTable { {
         0x1.0000000000000p-1,
 } };
 
+/** log(1 + d) for |d| <= 1/128 to degree 7, Estrin's form: absolute error below 1e-17. */
+inline __m128d log1pSmall (__m128d d) noexcept
+{
+    const __m128d d2 = _mm_mul_pd (d, d), d4 = _mm_mul_pd (d2, d2);
+    auto pair = [d] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), d)); };
+    const __m128d lo = _mm_add_pd (_mm_mul_pd (d, pair (1.0, -0.5)), _mm_mul_pd (_mm_mul_pd (d, d2), pair (1.0 / 3.0, -0.25)));
+    const __m128d hi = _mm_add_pd (pair (0.2, -1.0 / 6.0), _mm_mul_pd (d2, _mm_set1_pd (1.0 / 7.0)));
+    return _mm_add_pd (lo, _mm_mul_pd (_mm_mul_pd (d, d4), hi));
+}
+
+/** For w in [1, 2]: the table index j of the nearest 1 + j/64, that base, and its two table values. */
+struct LogSplit
+{
+    __m128d base, inverse, logBase;
+};
+
+inline LogSplit splitUnitRange (__m128d w) noexcept
+{
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d magic = _mm_set1_pd (6755399441055744.0);
+    const __m128d t = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (w, one), _mm_set1_pd (64.0)), magic);
+    const __m128i j = _mm_and_si128 (_mm_castpd_si128 (t), _mm_set1_epi64x (127));
+    const auto j0 = static_cast<int> (_mm_cvtsi128_si64 (j));
+    const auto j1 = static_cast<int> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (j, j)));
+    return { _mm_add_pd (one, _mm_mul_pd (_mm_sub_pd (t, magic), _mm_set1_pd (1.0 / 64.0))),
+             _mm_loadh_pd (_mm_load_sd (logTable.inverse + j0), logTable.inverse + j1),
+             _mm_loadh_pd (_mm_load_sd (logTable.logOf + j0), logTable.logOf + j1) };
+}
+
 /** log(1 + exp(z)) for two lanes of finite z, as max(z, 0) + log1p(exp(-|z|)), absolute error
     below 1e-15. No division: log1p(u) = log(w) + lost / w with w = 1 + u = (1 + j/64)(1 + d),
     |d| <= 1/128, from a table and a short series. */
@@ -131,25 +160,29 @@ inline __m128d softPlus (__m128d z) noexcept
     const __m128d w = _mm_add_pd (one, u);
     const __m128d lost = _mm_sub_pd (u, _mm_sub_pd (w, one)); // exact: what 1 + u rounded away
 
-    const __m128d magic = _mm_set1_pd (6755399441055744.0);
-    const __m128d t = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (w, one), _mm_set1_pd (64.0)), magic);
-    const __m128i j = _mm_and_si128 (_mm_castpd_si128 (t), _mm_set1_epi64x (127));
-    const auto j0 = static_cast<int> (_mm_cvtsi128_si64 (j));
-    const auto j1 = static_cast<int> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (j, j)));
-    const __m128d base = _mm_add_pd (one, _mm_mul_pd (_mm_sub_pd (t, magic), _mm_set1_pd (1.0 / 64.0)));
-    const __m128d inverse = _mm_loadh_pd (_mm_load_sd (logTable.inverse + j0), logTable.inverse + j1);
-    const __m128d logBase = _mm_loadh_pd (_mm_load_sd (logTable.logOf + j0), logTable.logOf + j1);
-    const __m128d d = _mm_mul_pd (_mm_sub_pd (w, base), inverse);
-
-    // log(1 + d) to degree 7, Estrin's form.
-    const __m128d d2 = _mm_mul_pd (d, d), d4 = _mm_mul_pd (d2, d2);
-    auto pair = [d] (double c0, double c1) { return _mm_add_pd (_mm_set1_pd (c0), _mm_mul_pd (_mm_set1_pd (c1), d)); };
-    const __m128d lo = _mm_add_pd (_mm_mul_pd (d, pair (1.0, -0.5)), _mm_mul_pd (_mm_mul_pd (d, d2), pair (1.0 / 3.0, -0.25)));
-    const __m128d hi = _mm_add_pd (pair (0.2, -1.0 / 6.0), _mm_mul_pd (d2, _mm_set1_pd (1.0 / 7.0)));
-    const __m128d log1pD = _mm_add_pd (lo, _mm_mul_pd (_mm_mul_pd (d, d4), hi));
-
-    const __m128d log1pU = _mm_add_pd (_mm_add_pd (logBase, log1pD), _mm_mul_pd (lost, inverse));
+    const LogSplit split = splitUnitRange (w);
+    const __m128d d = _mm_mul_pd (_mm_sub_pd (w, split.base), split.inverse);
+    const __m128d log1pU = _mm_add_pd (_mm_add_pd (split.logBase, log1pSmall (d)), _mm_mul_pd (lost, split.inverse));
     return _mm_add_pd (_mm_max_pd (z, _mm_setzero_pd()), log1pU);
+}
+
+/** Natural log of two lanes of positive, normal, finite x, absolute error below 1e-15:
+    x = 2^e m with m in [1, 2), log x = e ln2 + log(1 + j/64) + log(1 + d). */
+inline __m128d logPositive (__m128d x) noexcept
+{
+    const __m128i bits = _mm_castpd_si128 (x);
+    const __m128d m = _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi64x (0x000fffffffffffffll)),
+                                                      _mm_set1_epi64x (0x3ff0000000000000ll)));
+    // The biased exponent as a double: 2^52 with the exponent bits in its low mantissa, less 2^52 + 1023.
+    const __m128d twoTo52 = _mm_set1_pd (4503599627370496.0);
+    const __m128d e = _mm_sub_pd (_mm_castsi128_pd (_mm_or_si128 (_mm_srli_epi64 (bits, 52), _mm_castpd_si128 (twoTo52))),
+                                  _mm_set1_pd (4503599627370496.0 + 1023.0));
+    const LogSplit split = splitUnitRange (m);
+    const __m128d d = _mm_mul_pd (_mm_sub_pd (m, split.base), split.inverse);
+    // ln2 in two parts; e times the first is exact for |e| < 2^11.
+    const __m128d ln2Hi = _mm_set1_pd (0x1.62e42fefa3800p-1), ln2Lo = _mm_set1_pd (0x1.ef35793c76730p-45);
+    const __m128d small = _mm_add_pd (_mm_mul_pd (e, ln2Lo), log1pSmall (d));
+    return _mm_add_pd (_mm_mul_pd (e, ln2Hi), _mm_add_pd (split.logBase, small));
 }
 } // namespace vectormath
 #endif
