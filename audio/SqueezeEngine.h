@@ -48,7 +48,9 @@ private:
     template <int numChannels>
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
     template <int numChannels>
-    double weightedPower (float* const* io, int k) noexcept;
+    void weightChunk (float* const* io, double* weighted, int count) noexcept;
+    template <int numChannels>
+    void hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept;
     static void decibels (double* values, int count) noexcept;
     static void gains (const double* gainDb, float* gain, int count) noexcept;
 
