@@ -72,6 +72,8 @@ constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10
     decided by the same comparison the target uses. */
 int firstReducingCandidate (double levelDb) noexcept
 {
+    if (! (levelDb > -38.0)) // no candidate, the spare one included, reduces (a NaN included)
+        return LoudnessMatch::paddedCandidates;
     int i = static_cast<int> (std::clamp (-levelDb * 0.5, 0.0, static_cast<double> (LoudnessMatch::paddedCandidates)));
     while (i > 0 && levelDb + 2.0 * (i - 1) > 0.0)
         --i;
@@ -80,9 +82,6 @@ int firstReducingCandidate (double levelDb) noexcept
     return i;
 }
 
-#if defined(__SSE2__)
-constexpr int maxPairs = LoudnessMatch::paddedCandidates / 2;
-#endif
 } // namespace
 
 void LoudnessMatch::addSample (double p, double levelDb) noexcept
@@ -106,58 +105,65 @@ void LoudnessMatch::addSample (double p, double levelDb) noexcept
             candidateSum[i] += p;
     }
 
+    unsigned nonZero = 0; // bit i: candidate start + i holds a reduction
 #if TESSOCK_WIDE_CANDIDATES
     if (wide)
-        runCandidatesWide (start, p, levelDb);
+        nonZero = runCandidatesWide (start, p, levelDb);
     else
 #endif
-        runCandidates (start, p, levelDb);
+        nonZero = runCandidates (start, p, levelDb);
 
-    int live = start;
-    while (live < numCandidates && candidateReductionDb[live] == 0.0)
-        ++live;
-    firstLive = live;
+    const int counted = numCandidates - start; // the spare lane does not count
+    nonZero = counted > 0 ? nonZero & ((1u << counted) - 1u) : 0u;
+    firstLive = nonZero != 0 ? start + __builtin_ctz (nonZero) : numCandidates;
 
     if (++sampleCount >= 32)
         step();
 }
 
-void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
+namespace
 {
+#if defined(__SSE2__)
+/** exp(x) for two lanes, as expPairs, with lanes below -708 (whose result is below the smallest
+    normal number) taken from the library. */
+inline __m128d expLanes (__m128d x) noexcept
+{
+    const __m128d lowest = _mm_set1_pd (-708.0);
+    __m128d e = _mm_max_pd (x, lowest);
+    vectormath::expPairs<1> (&e, 1);
+    if (_mm_movemask_pd (_mm_cmplt_pd (x, lowest)) != 0)
+    {
+        alignas (16) double in[2], out[2];
+        _mm_store_pd (in, x);
+        _mm_store_pd (out, e);
+        for (int lane = 0; lane < 2; ++lane)
+            if (in[lane] < -708.0)
+                out[lane] = std::exp (in[lane]);
+        e = _mm_load_pd (out);
+    }
+    return e;
+}
+#endif
+} // namespace
+
+unsigned LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
+{
+    unsigned nonZero = 0;
 #if defined(__SSE2__)
     const __m128d vp = _mm_set1_pd (p), level = _mm_set1_pd (levelDb), coef = _mm_set1_pd (reductionCoef);
     const __m128d zero = _mm_setzero_pd(), threeQuarters = _mm_set1_pd (0.75), snap = _mm_set1_pd (1e-9);
-    const __m128d lowest = _mm_set1_pd (-708.0), minusNeper = _mm_set1_pd (-dbToNeper);
-    const int pairs = (paddedCandidates - start) / 2;
-    __m128d e[maxPairs];
-    __m128d smallest = zero;
-    for (int k = 0; k < pairs; ++k)
+    const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
+    for (int i = start; i < paddedCandidates; i += 2)
     {
-        const int i = start + 2 * k;
         const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, _mm_load_pd (twiceIndex + i)), zero));
         __m128d r = _mm_load_pd (candidateReductionDb + i);
         r = _mm_add_pd (r, _mm_mul_pd (_mm_sub_pd (target, r), coef));
         r = _mm_andnot_pd (_mm_cmplt_pd (r, snap), r);
         _mm_store_pd (candidateReductionDb + i, r);
-        e[k] = _mm_mul_pd (r, minusNeper);
-        smallest = _mm_min_pd (smallest, e[k]);
-    }
-
-    if (_mm_movemask_pd (_mm_cmplt_pd (smallest, lowest)) == 0)
-    {
-        vectormath::expPairs<maxPairs> (e, pairs);
-    }
-    else
-    {
-        for (int k = 0; k < pairs; ++k)
-            e[k] = _mm_set_pd (std::exp (_mm_cvtsd_f64 (_mm_unpackhi_pd (e[k], e[k]))), std::exp (_mm_cvtsd_f64 (e[k])));
-    }
-
-    // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
-    for (int k = 0; k < pairs; ++k)
-    {
-        const int i = start + 2 * k;
-        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), _mm_mul_pd (vp, e[k])));
+        nonZero |= static_cast<unsigned> (_mm_movemask_pd (_mm_cmpneq_pd (r, zero))) << (i - start);
+        // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
+        const __m128d e = expLanes (_mm_mul_pd (r, minusNeper));
+        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), _mm_mul_pd (vp, e)));
     }
 #else
     for (int i = start; i < paddedCandidates; ++i)
@@ -167,74 +173,63 @@ void LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
         if (r < 1e-9)
             r = 0.0;
         candidateReductionDb[i] = r;
+        if (r != 0.0)
+            nonZero |= 1u << (i - start);
         candidateSum[i] += r == 0.0 ? p : p * std::exp (-r * dbToNeper);
     }
 #endif
+    return nonZero;
 }
 
 #if TESSOCK_WIDE_CANDIDATES
 // The same operations as runCandidates, four lanes at a time: every lane rounds identically.
-__attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int start, double p, double levelDb) noexcept
+__attribute__ ((target ("avx2"))) unsigned LoudnessMatch::runCandidatesWide (int start, double p, double levelDb) noexcept
 {
     const __m256d vp = _mm256_set1_pd (p), level = _mm256_set1_pd (levelDb), coef = _mm256_set1_pd (reductionCoef);
     const __m256d zero = _mm256_setzero_pd(), threeQuarters = _mm256_set1_pd (0.75), snap = _mm256_set1_pd (1e-9);
     const __m256d lowest = _mm256_set1_pd (-708.0), minusNeper = _mm256_set1_pd (-dbToNeper);
-    const int quads = (paddedCandidates - start) / 4;
-    __m256d e[paddedCandidates / 4];
-    __m256d smallest = zero;
-    for (int k = 0; k < quads; ++k)
+    const __m256d magic = _mm256_set1_pd (6755399441055744.0);
+    const __m256d toSteps = _mm256_set1_pd (92.33248261689366);
+    const __m256d step = _mm256_set1_pd (0.010830424696249145);
+    const __m256i lowBits = _mm256_set1_epi64x (63);
+    unsigned nonZero = 0;
+    for (int i = start; i < paddedCandidates; i += 4)
     {
-        const int i = start + 4 * k;
         const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_load_pd (twiceIndex + i)), zero));
         __m256d r = _mm256_load_pd (candidateReductionDb + i);
         r = _mm256_add_pd (r, _mm256_mul_pd (_mm256_sub_pd (target, r), coef));
         r = _mm256_andnot_pd (_mm256_cmp_pd (r, snap, _CMP_LT_OQ), r);
         _mm256_store_pd (candidateReductionDb + i, r);
-        e[k] = _mm256_mul_pd (r, minusNeper);
-        smallest = _mm256_min_pd (smallest, e[k]);
-    }
+        nonZero |= static_cast<unsigned> (_mm256_movemask_pd (_mm256_cmp_pd (r, zero, _CMP_NEQ_UQ))) << (i - start);
 
-    if (_mm256_movemask_pd (_mm256_cmp_pd (smallest, lowest, _CMP_LT_OQ)) == 0)
-    {
-        const __m256d magic = _mm256_set1_pd (6755399441055744.0);
-        const __m256d toSteps = _mm256_set1_pd (92.33248261689366);
-        const __m256d step = _mm256_set1_pd (0.010830424696249145);
-        const __m256i lowBits = _mm256_set1_epi64x (63);
-        for (int k = 0; k < quads; ++k)
+        const __m256d x = _mm256_mul_pd (r, minusNeper);
+        const __m256d clamped = _mm256_max_pd (x, lowest);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (clamped, toSteps), magic);
+        const __m256d n = _mm256_sub_pd (t, magic);
+        const __m256d rest = _mm256_sub_pd (clamped, _mm256_mul_pd (n, step));
+        const __m256i bits = _mm256_castpd_si256 (t);
+        const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits), 8);
+        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
+        const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
+        const __m256d r2 = _mm256_mul_pd (rest, rest), r4 = _mm256_mul_pd (r2, r2);
+        const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), rest);
+        const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (rest, _mm256_set1_pd (1.0 / 6.0)));
+        const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (rest, _mm256_set1_pd (1.0 / 120.0)));
+        const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
+        __m256d e = _mm256_mul_pd (scale, poly);
+        if (_mm256_movemask_pd (_mm256_cmp_pd (x, lowest, _CMP_LT_OQ)) != 0)
         {
-            const __m256d t = _mm256_add_pd (_mm256_mul_pd (e[k], toSteps), magic);
-            const __m256d n = _mm256_sub_pd (t, magic);
-            const __m256d r = _mm256_sub_pd (e[k], _mm256_mul_pd (n, step));
-            const __m256i bits = _mm256_castpd_si256 (t);
-            const __m256i j = _mm256_and_si256 (bits, lowBits);
-            const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, j, 8);
-            const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
-            const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
-            const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2);
-            const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), r);
-            const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 6.0)));
-            const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0)));
-            const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
-            e[k] = _mm256_mul_pd (scale, poly);
+            alignas (32) double in[4], out[4];
+            _mm256_store_pd (in, x);
+            _mm256_store_pd (out, e);
+            for (int lane = 0; lane < 4; ++lane)
+                if (in[lane] < -708.0)
+                    out[lane] = std::exp (in[lane]);
+            e = _mm256_load_pd (out);
         }
+        _mm256_store_pd (candidateSum + i, _mm256_add_pd (_mm256_load_pd (candidateSum + i), _mm256_mul_pd (vp, e)));
     }
-    else
-    {
-        for (int k = 0; k < quads; ++k)
-        {
-            alignas (32) double lanes[4];
-            _mm256_store_pd (lanes, e[k]);
-            for (auto& lane : lanes)
-                lane = std::exp (lane);
-            e[k] = _mm256_load_pd (lanes);
-        }
-    }
-
-    for (int k = 0; k < quads; ++k)
-    {
-        const int i = start + 4 * k;
-        _mm256_store_pd (candidateSum + i, _mm256_add_pd (_mm256_load_pd (candidateSum + i), _mm256_mul_pd (vp, e[k])));
-    }
+    return nonZero;
 }
 #endif
 

@@ -87,8 +87,9 @@ public:
 
 private:
     void step() noexcept;
-    void runCandidates (int start, double p, double levelDb) noexcept;
-    void runCandidatesWide (int start, double p, double levelDb) noexcept;
+    // Both return a mask of the candidates from start on that now hold a reduction.
+    unsigned runCandidates (int start, double p, double levelDb) noexcept;
+    unsigned runCandidatesWide (int start, double p, double levelDb) noexcept;
 
     // Candidates below zeroPrefix have added exactly p every sample of this step, so their
     // candidateSum is inputSum and is only written out when needed. Candidates below

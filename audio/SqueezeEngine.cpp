@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -41,24 +42,43 @@ double kneeDifference (double a, double b) noexcept
     return knee (a) - knee (b);
 #endif
 }
-/** The table's correction at a squeeze and part level: bilinear within a cell. */
-double makeUpResidual (double squeezeAmount, double partLevelDb) noexcept
+/** The table's cell for a squeeze and part level: what the bilinear interpolation needs. */
+struct MakeUpCell
+{
+    double low, high; // the clamped level lies in (low, high]
+    double rowLevel, span, top, slope;
+};
+
+MakeUpCell makeUpCell (double squeezeAmount, double level) noexcept
 {
     const double s = std::clamp (squeezeAmount, 0.0, 1.0);
     const int col = std::min (static_cast<int> (10.0 * s), 9);
     const double colFrac = 10.0 * s - col;
 
-    const double level = std::clamp (partLevelDb, -36.0, -6.0);
     int row = 0;
     while (row < 4 && level > static_cast<double> (makeUpLevels[row + 1]))
         ++row;
     const float span = makeUpLevels[row + 1] - makeUpLevels[row];
-    const double rowFrac = (level - static_cast<double> (makeUpLevels[row])) / static_cast<double> (span);
 
     auto at = [] (int r, int c) { return static_cast<double> (makeUpTable[r][c]); };
     const double top = at (row, col) + (at (row, col + 1) - at (row, col)) * colFrac;
     const double bottom = at (row + 1, col) + (at (row + 1, col + 1) - at (row + 1, col)) * colFrac;
-    return top + (bottom - top) * rowFrac;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    return { row == 0 ? -infinity : static_cast<double> (makeUpLevels[row]),
+             row == 4 ? infinity : static_cast<double> (makeUpLevels[row + 1]),
+             static_cast<double> (makeUpLevels[row]), static_cast<double> (span), top, bottom - top };
+}
+
+double residualIn (const MakeUpCell& cell, double level) noexcept
+{
+    return cell.top + cell.slope * ((level - cell.rowLevel) / cell.span);
+}
+
+/** The table's correction at a squeeze and part level: bilinear within a cell. */
+double makeUpResidual (double squeezeAmount, double partLevelDb) noexcept
+{
+    const double level = std::clamp (partLevelDb, -36.0, -6.0);
+    return residualIn (makeUpCell (squeezeAmount, level), level);
 }
 
 /** The logistic function, the knee's slope up to a factor; any finite or infinite z. */
@@ -81,9 +101,19 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
 
 double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
+    const double level = std::clamp (partLevelDb, -36.0, -6.0);
+    if (! (squeezeAmount == cellSqueeze && level > cellLow && level <= cellHigh))
+    {
+        const MakeUpCell cell = makeUpCell (squeezeAmount, level);
+        cellSqueeze = squeezeAmount;
+        cellLow = cell.low, cellHigh = cell.high;
+        cellRowLevel = cell.rowLevel, cellSpan = cell.span, cellTop = cell.top, cellSlope = cell.slope;
+    }
+    const double residual = cellTop + cellSlope * ((level - cellRowLevel) / cellSpan);
+
     const double d = partLevelDb - anchorPartDb;
     if (squeezeAmount == anchorSqueeze && std::abs (d) <= kneeReach)
-        return anchorKnee + d * (anchorSlope + d * anchorCurve) + makeUpResidual (squeezeAmount, partLevelDb);
+        return anchorKnee + d * (anchorSlope + d * anchorCurve) + residual;
 
     const double above = partLevelDb + 36.0 * std::max (squeezeAmount, 0.0);
     anchorSqueeze = squeezeAmount;
@@ -93,7 +123,7 @@ double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noex
     const double high = logistic ((above + kneeOffset) / 2.0), low = logistic ((partLevelDb + kneeOffset) / 2.0);
     anchorSlope = 0.75 * (high - low);
     anchorCurve = 0.1875 * (high * (1.0 - high) - low * (1.0 - low));
-    return anchorKnee + makeUpResidual (squeezeAmount, partLevelDb);
+    return anchorKnee + residual;
 }
 
 void SqueezeEngine::prepare (double rate, uint64_t seed)

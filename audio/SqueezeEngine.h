@@ -60,4 +60,7 @@ private:
     // The knee difference's value and derivatives at the last exactly computed point.
     double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
     double anchorKnee = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
+    // The make-up table's cell last used: the squeeze, the clamped level's range and the interpolation.
+    double cellSqueeze = std::numeric_limits<double>::quiet_NaN(), cellLow = 0.0, cellHigh = 0.0;
+    double cellRowLevel = 0.0, cellSpan = 1.0, cellTop = 0.0, cellSlope = 0.0;
 };
