@@ -1,13 +1,10 @@
 // The plug-in's audio processor: parameter, engine hand-over, meters and saved state.
 #include "audio/TessockProcessor.h"
+#include "audio/TessockStateReader.h"
 #include "editor/TessockEditor.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -34,114 +31,6 @@ float toFloat (double value) noexcept
         return (float) juce::jlimit ((double) -FLT_MAX, (double) FLT_MAX, value);
 
     return (float) value;
-}
-// JUCE's number reader overflows an int on long exponents; this reading is well-defined.
-// As with JUCE, text that is no number reads as 0; a number beyond double's range reads as NaN.
-double numberAttribute (const juce::XmlElement& element, const juce::Identifier& name, double fallback)
-{
-    if (! element.hasAttribute (name))
-        return fallback;
-
-    const auto text = element.getStringAttribute (name).trimStart().toStdString();
-    const auto* begin = text.data();
-    const auto* end = begin + text.size();
-
-    if (begin != end && *begin == '+')
-        ++begin;
-
-    double value = 0.0;
-    const auto result = std::from_chars (begin, end, value);
-
-    if (result.ec == std::errc::invalid_argument)
-        return 0.0;
-
-    if (result.ec == std::errc::result_out_of_range)
-        return std::numeric_limits<double>::quiet_NaN();
-
-    return value;
-}
-
-// JUCE's XML reader recurses once per nested element; a hostile document could exhaust the
-// stack. The saved state is two levels deep, so anything past a generous bound is foreign.
-bool nestsTooDeeply (const char* text, int length)
-{
-    constexpr int maximumDepth = 32;
-    int depth = 0;
-
-    for (int i = 0; i < length && text[i] != 0; ++i)
-    {
-        if (text[i] == '<' && i + 1 < length)
-        {
-            const auto next = text[i + 1];
-
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!' && ++depth > maximumDepth)
-                return true;
-        }
-        else if (text[i] == '/' && i + 1 < length && text[i + 1] == '>')
-        {
-            --depth;
-        }
-    }
-
-    return false;
-}
-
-// JUCE's XML reader walks past the end of text that is not valid UTF-8, so the text inside
-// the binary wrapping is checked before it is parsed.
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 xmlMagic = 0x21324356; // the tag copyXmlToBinary writes first
-    constexpr int headerBytes = 8;
-
-    if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
-        return {};
-
-    const auto textBytes = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    if (textBytes <= 0)
-        return {};
-
-    const auto* text = static_cast<const char*> (data) + headerBytes;
-
-    // A saved state is a few hundred bytes; JUCE's XML and value tree handle wide elements in
-    // quadratic time, so anything vastly larger is foreign rather than worth minutes of work.
-    constexpr int maximumTextBytes = 64 * 1024;
-    const auto length = juce::jmin (sizeInBytes - headerBytes, textBytes);
-
-    if (length > maximumTextBytes || ! juce::CharPointer_UTF8::isValidString (text, length) || nestsTooDeeply (text, length))
-        return {};
-
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-}
-// XML forbids an attribute twice on one element; JUCE's reader keeps both, and the copies
-// would then disagree about what was restored.
-bool hasRepeatedAttributes (const juce::XmlElement& root)
-{
-    std::vector<const juce::XmlElement*> pending { &root };
-
-    while (! pending.empty())
-    {
-        const auto* element = pending.back();
-        pending.pop_back();
-
-        juce::StringArray names;
-
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            names.add (element->getAttributeName (i));
-
-        names.sort (false);
-
-        for (int i = 1; i < names.size(); ++i)
-            if (names[i] == names[i - 1])
-                return true;
-
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
-    }
-
-    return false;
 }
 } // namespace
 
@@ -312,14 +201,14 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = readStateXml (data, sizeInBytes);
+    auto xml = TessockStateReader::read (data, sizeInBytes);
 
     // XML tags are case-sensitive; a near miss like "state" is foreign data too.
-    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString() || hasRepeatedAttributes (*xml))
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 
-    const auto seconds = numberAttribute (*xml, partSecondsId, 0.0);
-    const auto levelDb = toFloat (numberAttribute (*xml, partLevelId, -18.0));
+    const auto seconds = TessockStateReader::number (*xml, partSecondsId, 0.0);
+    const auto levelDb = toFloat (TessockStateReader::number (*xml, partLevelId, -18.0));
 
     // The engine refuses a part without a finite level; leaving it out here keeps a save
     // before the next block from writing a level that no one will ever use.
@@ -327,7 +216,7 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         restoredPart.levelDb.store (levelDb, std::memory_order_relaxed);
         restoredPart.seconds.store (seconds, std::memory_order_relaxed);
-        restoredPart.matchDb.store (toFloat (numberAttribute (*xml, partMatchId, 0.0)), std::memory_order_relaxed);
+        restoredPart.matchDb.store (toFloat (TessockStateReader::number (*xml, partMatchId, 0.0)), std::memory_order_relaxed);
         restoredPartPending.store (true, std::memory_order_release);
     }
     else
@@ -351,7 +240,7 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (! child->hasAttribute (valueId))
             continue;
 
-        if (const auto value = numberAttribute (*child, valueId, 0.0); std::isfinite (value))
+        if (const auto value = TessockStateReader::number (*child, valueId, 0.0); std::isfinite (value))
             child->setAttribute (valueId, value);
         else
             child->removeAttribute (valueId);

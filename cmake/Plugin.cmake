@@ -68,6 +68,7 @@ endif()
 # Product sources are added by each area below (processor, kit, editor).
 target_sources(Tessock PRIVATE
   audio/TessockProcessor.cpp
+  audio/TessockStateReader.cpp
 )
 
 # Consumers (tests, tools) get JUCE's headers and definitions without compiling JUCE again.
