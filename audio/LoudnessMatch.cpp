@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "audio/CpuDispatch.h"
 #include "audio/VectorMath.h"
@@ -255,8 +256,7 @@ void LoudnessMatch::step() noexcept
         blendWeight = -std::expm1 (-activeSeconds);
         if (inputSlow2 > 0.0 && allPositive)
         {
-            for (int i = 0; i < numCandidates; ++i)
-                lossDb[i] = 10.0 * std::log10 (inputSlow2 / candidateSlow2[i]);
+            lossInDecibels();
             lossValid = true;
         }
     }
@@ -264,6 +264,26 @@ void LoudnessMatch::step() noexcept
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
     zeroPrefix = paddedCandidates;
     sampleCount = 0;
+}
+
+void LoudnessMatch::lossInDecibels() noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Pairs of ratios in the normal range take the vector logarithm, others the library's.
+    const __m128d input = _mm_set1_pd (inputSlow2), scale = _mm_set1_pd (4.3429448190325175);
+    const __m128d smallest = _mm_set1_pd (std::numeric_limits<double>::min()), largest = _mm_set1_pd (std::numeric_limits<double>::max());
+    for (; i + 1 < numCandidates; i += 2)
+    {
+        const __m128d ratio = _mm_div_pd (input, _mm_loadu_pd (candidateSlow2 + i));
+        const __m128d normal = _mm_and_pd (_mm_cmpge_pd (ratio, smallest), _mm_cmple_pd (ratio, largest));
+        if (_mm_movemask_pd (normal) != 3)
+            break;
+        _mm_storeu_pd (lossDb + i, _mm_mul_pd (scale, vectormath::logPositive (ratio)));
+    }
+#endif
+    for (; i < numCandidates; ++i)
+        lossDb[i] = 10.0 * std::log10 (inputSlow2 / candidateSlow2[i]);
 }
 
 void LoudnessMatch::reset (double start) noexcept

@@ -87,6 +87,7 @@ public:
 
 private:
     void step() noexcept;
+    void lossInDecibels() noexcept;
     // Both return a mask of the candidates from start on that now hold a reduction.
     unsigned runCandidates (int start, double p, double levelDb) noexcept;
     unsigned runCandidatesWide (int start, double p, double levelDb) noexcept;

@@ -12,24 +12,6 @@ void PartTracker::prepare (double sampleRate)
     windowCount = 0;
 }
 
-bool PartTracker::addSample (double meanSquare) noexcept
-{
-    bool newPart = false;
-
-    windowSum += std::isfinite (meanSquare) ? meanSquare : 0.0;
-    if (++windowCount >= windowLength)
-        newPart = completeWindow();
-
-    if (! (smoothedPartDb == partDb))
-    {
-        if (std::abs (smoothedPartDb - partDb) < 0.001)
-            smoothedPartDb = partDb;
-        else
-            smoothedPartDb += (partDb - smoothedPartDb) * smoothCoef;
-    }
-    return newPart;
-}
-
 bool PartTracker::completeWindow() noexcept
 {
     const double w = windowSum / windowCount;
