@@ -87,8 +87,9 @@ double logistic (double z) noexcept
     return z >= 0.0 ? 1.0 / (1.0 + std::exp (-z)) : std::exp (z) / (1.0 + std::exp (z));
 }
 
-// Within this many dB of its anchor the knee difference is taken from its quadratic Taylor
-// polynomial: its third derivative is below 0.036, so the error stays below 0.006 x 2e-4^3 = 5e-14.
+// Within this many dB of its anchor the make-up is taken from its quadratic Taylor polynomial (the
+// residual is linear there): the knee's third derivative is below 0.036, so the error stays below
+// 0.006 x 2e-4^3 = 5e-14.
 constexpr double kneeReach = 2e-4;
 
 constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
@@ -101,29 +102,45 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
 
 double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
-    const double level = std::clamp (partLevelDb, -36.0, -6.0);
-    if (! (squeezeAmount == cellSqueeze && level > cellLow && level <= cellHigh))
+    if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
     {
-        const MakeUpCell cell = makeUpCell (squeezeAmount, level);
-        cellSqueeze = squeezeAmount;
-        cellLow = cell.low, cellHigh = cell.high;
-        cellRowLevel = cell.rowLevel, cellSpan = cell.span, cellTop = cell.top, cellSlope = cell.slope;
+        const double d = partLevelDb - anchorPartDb;
+        return anchorValue + d * (anchorSlope + d * anchorCurve);
     }
-    const double residual = cellTop + cellSlope * ((level - cellRowLevel) / cellSpan);
 
-    const double d = partLevelDb - anchorPartDb;
-    if (squeezeAmount == anchorSqueeze && std::abs (d) <= kneeReach)
-        return anchorKnee + d * (anchorSlope + d * anchorCurve) + residual;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (! (partLevelDb == partLevelDb))
+    {
+        anchorSqueeze = std::numeric_limits<double>::quiet_NaN(); // no expansion around a NaN
+        return makeUpDb (squeezeAmount, partLevelDb);
+    }
+
+    // The residual is linear in the level between the table's rows (constant beyond them).
+    const double level = std::clamp (partLevelDb, -36.0, -6.0);
+    const MakeUpCell cell = makeUpCell (squeezeAmount, level);
+    double low = -infinity, high = infinity, residualSlope = 0.0;
+    if (partLevelDb <= -36.0)
+        high = -36.0;
+    else if (partLevelDb > -6.0)
+        low = -6.0;
+    else
+    {
+        low = std::max (cell.low, -36.0);
+        high = std::min (cell.high, -6.0);
+        residualSlope = cell.slope / cell.span;
+    }
 
     const double above = partLevelDb + 36.0 * std::max (squeezeAmount, 0.0);
+    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)), z = (x + 4.9) / 2.
+    const double highZ = logistic ((above + kneeOffset) / 2.0), lowZ = logistic ((partLevelDb + kneeOffset) / 2.0);
     anchorSqueeze = squeezeAmount;
     anchorPartDb = partLevelDb;
-    anchorKnee = kneeDifference (above, partLevelDb);
-    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)), z = (x + 4.9) / 2.
-    const double high = logistic ((above + kneeOffset) / 2.0), low = logistic ((partLevelDb + kneeOffset) / 2.0);
-    anchorSlope = 0.75 * (high - low);
-    anchorCurve = 0.1875 * (high * (1.0 - high) - low * (1.0 - low));
-    return anchorKnee + residual;
+    anchorLow = std::max (low, partLevelDb - kneeReach);
+    anchorHigh = std::min (high, partLevelDb + kneeReach);
+    anchorValue = kneeDifference (above, partLevelDb) + residualIn (cell, level);
+    anchorSlope = 0.75 * (highZ - lowZ) + residualSlope;
+    anchorCurve = 0.1875 * (highZ * (1.0 - highZ) - lowZ * (1.0 - lowZ));
+    return anchorValue;
 }
 
 void SqueezeEngine::prepare (double rate, uint64_t seed)

@@ -57,10 +57,9 @@ private:
     /** makeUpDb to within 1e-13, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
 
-    // The knee difference's value and derivatives at the last exactly computed point.
+    // The make-up at the last exactly computed point, with its first two derivatives, and the
+    // range of levels (at that squeeze) over which its quadratic expansion is used.
     double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
-    double anchorKnee = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
-    // The make-up table's cell last used: the squeeze, the clamped level's range and the interpolation.
-    double cellSqueeze = std::numeric_limits<double>::quiet_NaN(), cellLow = 0.0, cellHigh = 0.0;
-    double cellRowLevel = 0.0, cellSpan = 1.0, cellTop = 0.0, cellSlope = 0.0;
+    double anchorLow = 0.0, anchorHigh = 0.0;
+    double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
 };

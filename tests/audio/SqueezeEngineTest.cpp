@@ -399,3 +399,30 @@ TEST (SqueezeEngine, ANewPartRestartsTheMatch)
     EXPECT_NEAR (e.getPartSeconds(), 0.05 * 10, 0.051);
     EXPECT_NEAR (e.loudnessMatch.activeSeconds, 0.45, 0.06);
 }
+
+// The engine takes its make-up from a local expansion while the part level glides; it must stay
+// on the model through the glide, across the table's rows, and while the squeeze glides too.
+TEST (SqueezeEngine, MakeUpFollowsTheModelThroughAGlide)
+{
+    SqueezeEngine e = preparedEngine (0.2);
+    e.restorePart (-42.0f, 5.0, 0.0f);
+    e.setSqueeze (0.9);
+    const drumsignal::Stereo drums = drumsignal::make (rate, 4.0, 0.0, 4);
+    Buffer b (drums);
+    double lowest = 0.0, highest = -100.0, worst = 0.0;
+    int checked = 0;
+    for (int done = 0; done + 3 <= b.size(); done += 3)
+    {
+        float* ch[2] = { b.left.data() + done, b.right.data() + done };
+        e.process (ch, 2, 3, done);
+        worst = std::max (worst, std::abs (e.currentMakeUpDb - SqueezeEngine::makeUpDb (e.cachedSqueeze, e.cachedPartDb)));
+        lowest = std::min (lowest, e.cachedPartDb);
+        highest = std::max (highest, e.cachedPartDb);
+        ++checked;
+    }
+    EXPECT_LT (worst, 1e-12);
+    // The part level glided from below the table across several of its rows.
+    EXPECT_LT (lowest, -36.0);
+    EXPECT_GT (highest, -20.0);
+    EXPECT_GT (checked, 60000);
+}
