@@ -67,6 +67,8 @@ TessockEditor::~TessockEditor()
     cheekField = {};
     puffMask = {};
     sceneCache = {};
+    backdropCache = {};
+    outlines.clear();
     dialAttachment.reset();
 }
 
@@ -193,13 +195,22 @@ void TessockEditor::paintScene (juce::Graphics& g)
         return;
 
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! sceneCache.isValid() || k != sceneCacheScale || content != sceneCacheBounds)
+    if (! sceneCache.isValid() || k != sceneCacheScale || content != sceneCacheBounds
+        || getLocalBounds() != sceneCacheEditorBounds)
     {
-        sceneCache = juce::Image (juce::Image::RGB, juce::jmax (1, (int) std::ceil ((float) content.getWidth() * k)),
-                                  juce::jmax (1, (int) std::ceil ((float) content.getHeight() * k)), false);
+        const int w = juce::jmax (1, (int) std::ceil ((float) content.getWidth() * k));
+        const int h = juce::jmax (1, (int) std::ceil ((float) content.getHeight() * k));
+        sceneCache = juce::Image (juce::Image::RGB, w, h, false);
         sceneCacheScale = k;
         sceneCacheBounds = content;
+        sceneCacheEditorBounds = getLocalBounds();
         sceneCacheDirty = content;
+        sceneCacheTransform = juce::AffineTransform::translation ((float) -content.getX(), (float) -content.getY()).scaled (k);
+
+        backdropCache = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics backdrop (backdropCache);
+        backdrop.addTransform (sceneCacheTransform);
+        zell::EditorBase::paint (backdrop);
     }
 
     juce::RectangleList<int> stale (sceneCacheDirty);
@@ -207,10 +218,9 @@ void TessockEditor::paintScene (juce::Graphics& g)
     if (! stale.isEmpty())
     {
         juce::Graphics cache (sceneCache);
-        sceneCacheTransform = juce::AffineTransform::translation ((float) -content.getX(), (float) -content.getY()).scaled (k);
         cache.addTransform (sceneCacheTransform);
         cache.reduceClipRegion (stale);
-        zell::EditorBase::paint (cache);
+        cache.drawImageTransformed (backdropCache, sceneCacheTransform.inverted());
         drawingSceneCache = true;
         paintSceneLayers (cache);
         drawingSceneCache = false;
@@ -230,8 +240,8 @@ void TessockEditor::paintScene (juce::Graphics& g)
         {
             const double phase = i * 0.5 + shownPlumeClock / 6.0;
             const float fraction = (float) (phase - std::floor (phase));
-            drawLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
-                       std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+            drawSparseLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
+                             std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
         }
     }
 
@@ -325,13 +335,126 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
     if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
         return;
 
+    // A layer wholly outside the area being painted costs nothing, not even a clip test per span.
+    const auto toGraphics = t.followedBy (designTransform());
+    if (! g.clipRegionIntersects (rect.transformedBy (toGraphics).getSmallestIntegerContainer().expanded (1)))
+        return;
+
     // The layer's own scaling enters the resolution choice, so enlarged layers get finer art.
     const float displayScale = artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant()));
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (t.followedBy (designTransform()));
+    g.addTransform (toGraphics);
     g.setOpacity (juce::jmin (opacity, 1.0f));
     picture->draw (g, rect, displayScale, juce::RectanglePlacement::stretchToFit);
+}
+
+void TessockEditor::drawSparseLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
+                                     juce::AffineTransform t, float opacity)
+{
+    const auto* picture = artSet.find (name);
+    if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
+        return;
+
+    const auto toGraphics = t.followedBy (designTransform());
+    if (! g.clipRegionIntersects (rect.transformedBy (toGraphics).getSmallestIntegerContainer().expanded (1)))
+        return;
+
+    const float displayScale = artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant()));
+    const auto& image = picture->getImage (displayScale);
+    if (! image.isValid())
+        return;
+
+    const auto toRect = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                            .getTransformToFit (image.getBounds().toFloat(), rect);
+    const auto toDevice = toRect.followedBy (toGraphics);
+    const float devicePixelsPerImagePixel = std::sqrt (std::abs (toDevice.getDeterminant()))
+                                            * g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (toGraphics);
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+
+    // Resampling touches only pixels near opaque ones, so clipping to the widened outline leaves
+    // every drawn pixel as it was; the outline's margin holds while a device pixel spans at most
+    // a few picture pixels.
+    if (devicePixelsPerImagePixel >= 0.4f)
+    {
+        const auto& outline = opaqueOutline (image);
+        if (outline.isEmpty())
+            return;
+        g.reduceClipRegion (outline.getBoundsTransformed (toRect).getSmallestIntegerContainer());
+        g.reduceClipRegion (outline, toRect);
+    }
+    g.drawImageTransformed (image, toRect, false);
+}
+
+const juce::Path& TessockEditor::opaqueOutline (const juce::Image& image)
+{
+    for (const auto& known : outlines)
+        if (known.source == image)
+            return known.outline;
+
+    constexpr int margin = 4, band = 8;
+    const int w = image.getWidth(), h = image.getHeight();
+    std::vector<int> left ((size_t) h, w), right ((size_t) h, -1);
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        const bool hasAlpha = image.hasAlphaChannel();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (! hasAlpha || data.getPixelColour (x, y).getAlpha() != 0)
+                {
+                    left[(size_t) y] = juce::jmin (left[(size_t) y], x);
+                    right[(size_t) y] = x;
+                }
+    }
+
+    // One staircase polygon down the left edges of the bands and back up the right ones: far fewer
+    // edges per scan line than a rectangle per band. Empty bands inside take their neighbour's span.
+    struct Span { int top, bottom, x0, x1; };
+    std::vector<Span> spans;
+    for (int y0 = 0; y0 < h; y0 += band)
+    {
+        int x0 = w, x1 = -1;
+        for (int y = juce::jmax (0, y0 - margin); y < juce::jmin (h, y0 + band + margin); ++y)
+        {
+            x0 = juce::jmin (x0, left[(size_t) y]);
+            x1 = juce::jmax (x1, right[(size_t) y]);
+        }
+        if (x1 >= x0)
+            spans.push_back ({ y0, juce::jmin (h, y0 + band), juce::jmax (0, x0 - margin), juce::jmin (w, x1 + 1 + margin) });
+        else if (! spans.empty())
+            spans.push_back ({ y0, juce::jmin (h, y0 + band), -1, -1 });
+    }
+    while (! spans.empty() && spans.back().x0 < 0)
+        spans.pop_back();
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].x0 < 0)
+        {
+            spans[i].x0 = spans[i - 1].x0;
+            spans[i].x1 = spans[i - 1].x1;
+        }
+
+    juce::Path outline;
+    if (! spans.empty())
+    {
+        outline.startNewSubPath ((float) spans.front().x0, (float) spans.front().top);
+        for (const auto& span : spans)
+        {
+            outline.lineTo ((float) span.x0, (float) span.top);
+            outline.lineTo ((float) span.x0, (float) span.bottom);
+        }
+        for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+        {
+            outline.lineTo ((float) span->x1, (float) span->bottom);
+            outline.lineTo ((float) span->x1, (float) span->top);
+        }
+        outline.closeSubPath();
+    }
+
+    outlines.push_back ({ image, outline });
+    return outlines.back().outline;
 }
 
 void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, const juce::Image& mask)

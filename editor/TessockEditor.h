@@ -110,6 +110,10 @@ private:
     void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                     juce::AffineTransform t, float opacity);
     void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
+    // drawLayer for a picture mostly made of transparent pixels: only its opaque outline is resampled.
+    void drawSparseLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
+                          juce::AffineTransform t, float opacity);
+    const juce::Path& opaqueOutline (const juce::Image&);
     // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
     juce::Rectangle<float> entry (const juce::String& name) const;
@@ -204,8 +208,9 @@ private:
     // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
     // repainted them; the plumes and the haze, which move all the time, are drawn over it.
     juce::Image sceneCache;
+    juce::Image backdropCache; // the base's painting under the content, which never changes
     juce::RectangleList<int> sceneCacheDirty;
-    juce::Rectangle<int> sceneCacheBounds;
+    juce::Rectangle<int> sceneCacheBounds, sceneCacheEditorBounds;
     float sceneCacheScale = 0.0f;
     juce::AffineTransform sceneCacheTransform; // editor pixels to cache pixels while it is drawn
     bool drawingSceneCache = false;
@@ -220,6 +225,13 @@ private:
         juce::Image image;
     };
     DeviceMask deviceMasks[2];
+    // Where a decoded picture is not fully transparent, as bands of rows widened by a margin.
+    struct OpaqueOutline
+    {
+        juce::Image source;
+        juce::Path outline;
+    };
+    std::vector<OpaqueOutline> outlines;
     // Layout entries by name: the documents never change, and ticks read many entries.
     mutable std::map<juce::String, juce::Rectangle<float>> entries;
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
