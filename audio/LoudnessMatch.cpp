@@ -125,13 +125,12 @@ void LoudnessMatch::addSample (double p, double levelDb) noexcept
 namespace
 {
 #if defined(__SSE2__)
-/** exp(x) for two lanes, as expPairs, with lanes below -708 (whose result is below the smallest
+/** exp(x) for two lanes, as expFine, with lanes below -708 (whose result is below the smallest
     normal number) taken from the library. */
 inline __m128d expLanes (__m128d x) noexcept
 {
     const __m128d lowest = _mm_set1_pd (-708.0);
-    __m128d e = _mm_max_pd (x, lowest);
-    vectormath::expPairs<1> (&e, 1);
+    __m128d e = vectormath::expFine (_mm_max_pd (x, lowest));
     if (_mm_movemask_pd (_mm_cmplt_pd (x, lowest)) != 0)
     {
         alignas (16) double in[2], out[2];
@@ -183,16 +182,18 @@ unsigned LoudnessMatch::runCandidates (int start, double p, double levelDb) noex
 }
 
 #if TESSOCK_WIDE_CANDIDATES
-// The same operations as runCandidates, four lanes at a time: every lane rounds identically.
+// The same operations as runCandidates (expFine's included), four lanes at a time: every lane
+// rounds identically.
 __attribute__ ((target ("avx2"))) unsigned LoudnessMatch::runCandidatesWide (int start, double p, double levelDb) noexcept
 {
     const __m256d vp = _mm256_set1_pd (p), level = _mm256_set1_pd (levelDb), coef = _mm256_set1_pd (reductionCoef);
     const __m256d zero = _mm256_setzero_pd(), threeQuarters = _mm256_set1_pd (0.75), snap = _mm256_set1_pd (1e-9);
     const __m256d lowest = _mm256_set1_pd (-708.0), minusNeper = _mm256_set1_pd (-dbToNeper);
     const __m256d magic = _mm256_set1_pd (6755399441055744.0);
-    const __m256d toSteps = _mm256_set1_pd (92.33248261689366);
-    const __m256d step = _mm256_set1_pd (0.010830424696249145);
-    const __m256i lowBits = _mm256_set1_epi64x (63);
+    const __m256d toSteps = _mm256_set1_pd (369.3299304675746);
+    const __m256d step = _mm256_set1_pd (0.0027076061740622863);
+    const __m256i lowBits = _mm256_set1_epi64x (255);
+    const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), sixth = _mm256_set1_pd (1.0 / 6.0);
     unsigned nonZero = 0;
     for (int i = start; i < paddedCandidates; i += 4)
     {
@@ -204,19 +205,15 @@ __attribute__ ((target ("avx2"))) unsigned LoudnessMatch::runCandidatesWide (int
         nonZero |= static_cast<unsigned> (_mm256_movemask_pd (_mm256_cmp_pd (r, zero, _CMP_NEQ_UQ))) << (i - start);
 
         const __m256d x = _mm256_mul_pd (r, minusNeper);
-        const __m256d clamped = _mm256_max_pd (x, lowest);
-        const __m256d t = _mm256_add_pd (_mm256_mul_pd (clamped, toSteps), magic);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_max_pd (x, lowest), toSteps), magic);
         const __m256d n = _mm256_sub_pd (t, magic);
-        const __m256d rest = _mm256_sub_pd (clamped, _mm256_mul_pd (n, step));
+        const __m256d rest = _mm256_sub_pd (_mm256_max_pd (x, lowest), _mm256_mul_pd (n, step));
         const __m256i bits = _mm256_castpd_si256 (t);
-        const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits), 8);
-        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
+        const __m256d fromTable = _mm256_i64gather_pd (vectormath::fineExpTable.value, _mm256_and_si256 (bits, lowBits), 8);
+        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 44);
         const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
-        const __m256d r2 = _mm256_mul_pd (rest, rest), r4 = _mm256_mul_pd (r2, r2);
-        const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), rest);
-        const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (rest, _mm256_set1_pd (1.0 / 6.0)));
-        const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (rest, _mm256_set1_pd (1.0 / 120.0)));
-        const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
+        const __m256d poly = _mm256_add_pd (_mm256_add_pd (one, rest),
+                                            _mm256_mul_pd (_mm256_mul_pd (rest, rest), _mm256_add_pd (half, _mm256_mul_pd (rest, sixth))));
         __m256d e = _mm256_mul_pd (scale, poly);
         if (_mm256_movemask_pd (_mm256_cmp_pd (x, lowest, _CMP_LT_OQ)) != 0)
         {
