@@ -237,6 +237,8 @@ private:
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
     const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                       juce::Rectangle<int>& area);
+    static void stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+                             const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out);
     Timed ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)

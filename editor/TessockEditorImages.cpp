@@ -149,12 +149,74 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
         slot.version = version;
         slot.area = area;
         slot.toDevice = maskToDevice;
-        slot.image = juce::Image (juce::Image::SingleChannel, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-        juce::Graphics g (slot.image);
-        g.setColour (juce::Colours::white);
-        g.drawImageTransformed (mask, maskToDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
+        if (slot.image.getWidth() != juce::jmax (1, area.getWidth()) || slot.image.getHeight() != juce::jmax (1, area.getHeight()))
+            slot.image = juce::Image (juce::Image::SingleChannel, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+
+        const auto toMask = maskToDevice.inverted();
+        if (maskToDevice.mat01 == 0.0f && maskToDevice.mat10 == 0.0f)
+            stretchMask (mask, maskToDevice, toMask, area, slot.image);
+        else
+        {
+            slot.image.clear (slot.image.getBounds());
+            juce::Graphics g (slot.image);
+            g.setColour (juce::Colours::white);
+            g.drawImageTransformed (mask, maskToDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
+        }
     }
     return slot.image;
+}
+
+void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+                                 const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out)
+{
+    // The masks are only ever stretched, never turned: bilinear weights per column and per row are
+    // worked out once, sampling at pixel centres as the renderer does, clamped at the mask's edges,
+    // with the edge pixels weighted by how much of them the stretched mask covers.
+    const int mw = mask.getWidth(), mh = mask.getHeight();
+    const int w = out.getWidth(), h = out.getHeight();
+    const float left = maskToDevice.getTranslationX() - (float) area.getX();
+    const float top = maskToDevice.getTranslationY() - (float) area.getY();
+    const float right = left + (float) mw * maskToDevice.mat00, bottom = top + (float) mh * maskToDevice.mat11;
+
+    struct Tap { int i0, i1, f, cover; };
+    auto taps = [] (int count, int size, float scale, float offset, float lo, float hi)
+    {
+        std::vector<Tap> result ((size_t) count);
+        for (int d = 0; d < count; ++d)
+        {
+            const float source = ((float) d + 0.5f) * scale + offset - 0.5f;
+            const int hiRes = juce::roundToInt (source * 256.0f);
+            int i0 = hiRes >> 8, f = hiRes & 255;
+            int i1 = i0 + 1;
+            if (i0 < 0) { i0 = i1 = 0; f = 0; }
+            if (i1 > size - 1) { i0 = juce::jmin (i0, size - 1); i1 = i0; f = 0; }
+            const float inside = juce::jlimit (0.0f, 1.0f, juce::jmin (hi, (float) d + 1.0f) - juce::jmax (lo, (float) d));
+            result[(size_t) d] = { i0, i1, f, juce::roundToInt (inside * 256.0f) };
+        }
+        return result;
+    };
+    const auto xs = taps (w, mw, toMask.mat00, toMask.mat02 + (float) area.getX() * toMask.mat00, left, right);
+    const auto ys = taps (h, mh, toMask.mat11, toMask.mat12 + (float) area.getY() * toMask.mat11, top, bottom);
+
+    const juce::Image::BitmapData src (mask, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto& ty = ys[(size_t) y];
+        const auto* r0 = src.getLinePointer (ty.i0);
+        const auto* r1 = src.getLinePointer (ty.i1);
+        auto* line = dst.getLinePointer (y);
+        const int fy = ty.f;
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& tx = xs[(size_t) x];
+            const int fx = tx.f;
+            const int sum = r0[tx.i0 * src.pixelStride] * (256 - fx) * (256 - fy) + r0[tx.i1 * src.pixelStride] * fx * (256 - fy)
+                            + r1[tx.i0 * src.pixelStride] * (256 - fx) * fy + r1[tx.i1 * src.pixelStride] * fx * fy;
+            const int value = (sum + 0x8000) >> 16;
+            line[x * dst.pixelStride] = (juce::uint8) ((value * tx.cover * ty.cover + 0x8000) >> 16);
+        }
+    }
 }
 
 void TessockEditor::updateDissolveMask (float progress)
