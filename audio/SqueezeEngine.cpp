@@ -1,6 +1,12 @@
 // The per-sample squeeze: detector, 4:1 reduction, make-up model, loudness correction and hiss.
 #include "audio/SqueezeEngine.h"
+#include "audio/CpuDispatch.h"
 #include "audio/VectorMath.h"
+
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TESSOCK_WIDE_ENGINE 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +160,7 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     squeezeCoef = coefficientFor (0.02, sampleRate);
     partTracker.prepare (sampleRate);
     loudnessMatch.prepare (sampleRate);
+    wide = cpudispatch::wideVectors();
     cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);
@@ -207,9 +214,9 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
 
     // Each chunk goes through in passes, so that the logarithms and exponentials of many
     // samples run side by side; every sample sees exactly the operations of a one-by-one loop.
-    alignas (16) double squeezeAt[chunkLength], makeUpAt[chunkLength], levelAt[chunkLength], gainDbAt[chunkLength];
-    alignas (16) double weightedAt[chunkLength];
-    alignas (16) float gainAt[chunkLength];
+    alignas (32) double squeezeAt[chunkLength], makeUpAt[chunkLength], levelAt[chunkLength], gainDbAt[chunkLength];
+    alignas (32) double weightedAt[chunkLength];
+    alignas (32) float gainAt[chunkLength];
     bool newPartAt[chunkLength], activeAt[chunkLength];
 
     for (int begin = 0; begin < numSamples; begin += chunkLength)
@@ -392,13 +399,18 @@ void SqueezeEngine::hissChunk (float* const* io, const float* gain, const bool* 
         }
 }
 
-void SqueezeEngine::decibels (double* values, int count) noexcept
+void SqueezeEngine::decibels (double* values, int count) const noexcept
 {
 #if defined(__SSE2__)
-    if (count & 1)
-        values[count] = 1.0; // the spare lane of the last pair
+    const int padded = (count + 3) & ~3;
+    for (int k = count; k < padded; ++k)
+        values[k] = 1.0; // spare lanes of the last group
+#if TESSOCK_WIDE_ENGINE
+    if (wide)
+        return decibelsWide (values, padded);
+#endif
     const __m128d scale = _mm_set1_pd (tenOverLn10);
-    for (int k = 0; k < count; k += 2)
+    for (int k = 0; k < padded; k += 2)
         _mm_store_pd (values + k, _mm_mul_pd (scale, vectormath::logPositive (_mm_load_pd (values + k))));
 #else
     for (int k = 0; k < count; ++k)
@@ -406,28 +418,93 @@ void SqueezeEngine::decibels (double* values, int count) noexcept
 #endif
 }
 
-void SqueezeEngine::gains (const double* gainDb, float* gain, int count) noexcept
+void SqueezeEngine::gains (double* gainDb, float* gain, int count) const noexcept
 {
 #if defined(__SSE2__)
+    const int padded = (count + 3) & ~3;
+    for (int k = count; k < padded; ++k)
+        gainDb[k] = 0.0; // spare lanes of the last group
+#if TESSOCK_WIDE_ENGINE
+    if (wide)
+        return gainsWide (gainDb, gain, padded);
+#endif
     // Beyond these bounds the float gain is 0 or infinite either way; a NaN stays a NaN.
     const __m128d lowest = _mm_set1_pd (-708.0), highest = _mm_set1_pd (700.0), scale = _mm_set1_pd (ln10Over20);
     __m128d x[chunkLength / 2];
-    const int pairs = (count + 1) / 2;
+    const int pairs = padded / 2;
     for (int k = 0; k < pairs; ++k)
-    {
-        const __m128d g = 2 * k + 1 < count ? _mm_load_pd (gainDb + 2 * k) : _mm_set_sd (gainDb[2 * k]);
-        x[k] = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (g, scale)));
-    }
+        x[k] = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (_mm_load_pd (gainDb + 2 * k), scale)));
     vectormath::expPairs<chunkLength / 2> (x, pairs);
     for (int k = 0; k < pairs; ++k)
     {
         const __m128 f = _mm_cvtpd_ps (x[k]);
-        gain[2 * k] = _mm_cvtss_f32 (f);
-        if (2 * k + 1 < count)
-            gain[2 * k + 1] = _mm_cvtss_f32 (_mm_shuffle_ps (f, f, 1));
+        _mm_storel_pi (reinterpret_cast<__m64*> (gain + 2 * k), f);
     }
 #else
     for (int k = 0; k < count; ++k)
         gain[k] = static_cast<float> (std::exp (gainDb[k] * ln10Over20));
 #endif
 }
+
+#if TESSOCK_WIDE_ENGINE
+// Four lanes at a time, each with exactly the operations of vectormath::logPositive and expPairs.
+__attribute__ ((target ("avx2"))) void SqueezeEngine::decibelsWide (double* values, int padded) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), magic = _mm256_set1_pd (6755399441055744.0);
+    const __m256d twoTo52 = _mm256_set1_pd (4503599627370496.0), exponentBias = _mm256_set1_pd (4503599627370496.0 + 1023.0);
+    const __m256d ln2Hi = _mm256_set1_pd (0x1.62e42fefa3800p-1), ln2Lo = _mm256_set1_pd (0x1.ef35793c76730p-45);
+    const __m256d scale = _mm256_set1_pd (tenOverLn10);
+    const __m256i mantissa = _mm256_set1_epi64x (0x000fffffffffffffll), unitExponent = _mm256_set1_epi64x (0x3ff0000000000000ll);
+    for (int k = 0; k < padded; k += 4)
+    {
+        const __m256i bits = _mm256_castpd_si256 (_mm256_load_pd (values + k));
+        const __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, mantissa), unitExponent));
+        const __m256d e = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), _mm256_castpd_si256 (twoTo52))),
+                                         exponentBias);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (m, one), _mm256_set1_pd (64.0)), magic);
+        const __m256i j = _mm256_and_si256 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (127));
+        const __m256d base = _mm256_add_pd (one, _mm256_mul_pd (_mm256_sub_pd (t, magic), _mm256_set1_pd (1.0 / 64.0)));
+        const __m256d inverse = _mm256_i64gather_pd (vectormath::logTable.inverse, j, 8);
+        const __m256d logBase = _mm256_i64gather_pd (vectormath::logTable.logOf, j, 8);
+        const __m256d d = _mm256_mul_pd (_mm256_sub_pd (m, base), inverse);
+
+        const __m256d d2 = _mm256_mul_pd (d, d), d4 = _mm256_mul_pd (d2, d2);
+        // c0 + c1 d for the coefficient pairs of the series, as in log1pSmall.
+        const __m256d p1 = _mm256_add_pd (_mm256_set1_pd (1.0), _mm256_mul_pd (_mm256_set1_pd (-0.5), d));
+        const __m256d p3 = _mm256_add_pd (_mm256_set1_pd (1.0 / 3.0), _mm256_mul_pd (_mm256_set1_pd (-0.25), d));
+        const __m256d p5 = _mm256_add_pd (_mm256_set1_pd (0.2), _mm256_mul_pd (_mm256_set1_pd (-1.0 / 6.0), d));
+        const __m256d lo = _mm256_add_pd (_mm256_mul_pd (d, p1), _mm256_mul_pd (_mm256_mul_pd (d, d2), p3));
+        const __m256d hi = _mm256_add_pd (p5, _mm256_mul_pd (d2, _mm256_set1_pd (1.0 / 7.0)));
+        const __m256d log1pD = _mm256_add_pd (lo, _mm256_mul_pd (_mm256_mul_pd (d, d4), hi));
+
+        const __m256d small = _mm256_add_pd (_mm256_mul_pd (e, ln2Lo), log1pD);
+        const __m256d log = _mm256_add_pd (_mm256_mul_pd (e, ln2Hi), _mm256_add_pd (logBase, small));
+        _mm256_store_pd (values + k, _mm256_mul_pd (scale, log));
+    }
+}
+
+__attribute__ ((target ("avx2"))) void SqueezeEngine::gainsWide (const double* gainDb, float* gain, int padded) noexcept
+{
+    const __m256d lowest = _mm256_set1_pd (-708.0), highest = _mm256_set1_pd (700.0), toDecibels = _mm256_set1_pd (ln10Over20);
+    const __m256d magic = _mm256_set1_pd (6755399441055744.0);
+    const __m256d toSteps = _mm256_set1_pd (92.33248261689366), step = _mm256_set1_pd (0.010830424696249145);
+    const __m256i lowBits = _mm256_set1_epi64x (63);
+    for (int k = 0; k < padded; k += 4)
+    {
+        const __m256d x = _mm256_min_pd (highest, _mm256_max_pd (lowest, _mm256_mul_pd (_mm256_load_pd (gainDb + k), toDecibels)));
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (x, toSteps), magic);
+        const __m256d n = _mm256_sub_pd (t, magic);
+        const __m256d r = _mm256_sub_pd (x, _mm256_mul_pd (n, step));
+        const __m256i bits = _mm256_castpd_si256 (t);
+        const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits), 8);
+        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
+        const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
+        const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2);
+        const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), r);
+        const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 6.0)));
+        const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0)));
+        const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
+        _mm_store_ps (gain + k, _mm256_cvtpd_ps (_mm256_mul_pd (scale, poly)));
+    }
+}
+#endif

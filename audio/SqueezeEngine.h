@@ -51,8 +51,12 @@ private:
     void weightChunk (float* const* io, double* weighted, int count) noexcept;
     template <int numChannels>
     void hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept;
-    static void decibels (double* values, int count) noexcept;
-    static void gains (const double* gainDb, float* gain, int count) noexcept;
+    // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
+    // up to the next multiple of four.
+    void decibels (double* values, int count) const noexcept;
+    void gains (double* gainDb, float* gain, int count) const noexcept;
+    static void decibelsWide (double* values, int padded) noexcept;
+    static void gainsWide (const double* gainDb, float* gain, int padded) noexcept;
 
     /** makeUpDb to within 1e-13, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
@@ -62,4 +66,5 @@ private:
     double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
     double anchorLow = 0.0, anchorHigh = 0.0;
     double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
+    bool wide = false; // the 256-bit loops, chosen at prepare
 };

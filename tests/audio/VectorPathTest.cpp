@@ -1,5 +1,5 @@
-// The engine's vector paths against the one-lane operations they stand for: the 256-bit candidate
-// loop against the baseline one, and the two-lane weighting and hiss against their scalar forms.
+// The engine's vector paths against the one-lane operations they stand for: the 256-bit loops
+// against the baseline ones, and the two-lane weighting and hiss against their scalar forms.
 #include "audio/CpuDispatch.h"
 #include "audio/SqueezeEngine.h"
 #include "DrumSignal.h"
