@@ -87,39 +87,48 @@ int firstReducingCandidate (double levelDb) noexcept
 
 void LoudnessMatch::addSample (double p, double levelDb) noexcept
 {
-    const double before = inputSum;
-    inputSum += p;
+    addSamples (&p, &levelDb, 1);
+}
 
-    // Candidates below start hold no reduction and get none this sample: each adds p itself.
-    // The rest go through in groups of four, from a multiple of four, on either path.
-    const int first = std::min (firstLive, firstReducingCandidate (levelDb));
-    const int start = first >= numCandidates ? paddedCandidates : (first & ~3);
-    if (start < zeroPrefix)
+void LoudnessMatch::addSamples (const double* p, const double* levelDb, int count) noexcept
+{
+    while (count > 0)
     {
-        for (int i = start; i < zeroPrefix; ++i)
-            candidateSum[i] = before;
-        zeroPrefix = start;
-    }
-    else
-    {
-        for (int i = zeroPrefix; i < start; ++i)
-            candidateSum[i] += p;
-    }
+        const int n = std::min (count, 32 - sampleCount);
 
-    unsigned nonZero = 0; // bit i: candidate start + i holds a reduction
+        // Candidates below start hold no reduction now and get none in these samples: their sums
+        // stay equal to inputSum. The rest go through in groups of four, on either path (one
+        // that holds and keeps 0 adds exactly p each sample).
+        int first = firstLive;
+        for (int k = 0; k < n; ++k)
+            first = std::min (first, firstReducingCandidate (levelDb[k]));
+        const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix) & ~3;
+        if (start < zeroPrefix)
+        {
+            for (int i = start; i < zeroPrefix; ++i)
+                candidateSum[i] = inputSum;
+            zeroPrefix = start;
+        }
+        for (int k = 0; k < n; ++k)
+            inputSum += p[k];
+
 #if TESSOCK_WIDE_CANDIDATES
-    if (wide)
-        nonZero = runCandidatesWide (start, p, levelDb);
-    else
+        if (wide)
+            runCandidatesWide (start, p, levelDb, n);
+        else
 #endif
-        nonZero = runCandidates (start, p, levelDb);
+            runCandidates (start, p, levelDb, n);
 
-    const int counted = numCandidates - start; // the spare lane does not count
-    nonZero = counted > 0 ? nonZero & ((1u << counted) - 1u) : 0u;
-    firstLive = nonZero != 0 ? start + __builtin_ctz (nonZero) : numCandidates;
+        int live = start;
+        while (live < numCandidates && candidateReductionDb[live] == 0.0)
+            ++live;
+        firstLive = live;
 
-    if (++sampleCount >= 32)
-        step();
+        sampleCount += n;
+        if (sampleCount >= 32)
+            step();
+        p += n, levelDb += n, count -= n;
+    }
 }
 
 namespace
@@ -146,47 +155,72 @@ inline __m128d expLanes (__m128d x) noexcept
 #endif
 } // namespace
 
-unsigned LoudnessMatch::runCandidates (int start, double p, double levelDb) noexcept
-{
-    unsigned nonZero = 0;
+// Up to eight candidates at a time run through all samples with their reductions and sums held
+// in registers: a candidate's smoothing is a chain from sample to sample, the groups are not.
 #if defined(__SSE2__)
-    const __m128d vp = _mm_set1_pd (p), level = _mm_set1_pd (levelDb), coef = _mm_set1_pd (reductionCoef);
+template <int pairs>
+void LoudnessMatch::candidatePairs (int i0, const double* p, const double* levelDb, int count) noexcept
+{
+    const __m128d coef = _mm_set1_pd (reductionCoef);
     const __m128d zero = _mm_setzero_pd(), threeQuarters = _mm_set1_pd (0.75), snap = _mm_set1_pd (1e-9);
     const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
-    for (int i = start; i < paddedCandidates; i += 2)
+    __m128d r[pairs], sum[pairs];
+    for (int j = 0; j < pairs; ++j)
     {
-        const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, _mm_load_pd (twiceIndex + i)), zero));
-        __m128d r = _mm_load_pd (candidateReductionDb + i);
-        r = _mm_add_pd (r, _mm_mul_pd (_mm_sub_pd (target, r), coef));
-        r = _mm_andnot_pd (_mm_cmplt_pd (r, snap), r);
-        _mm_store_pd (candidateReductionDb + i, r);
-        nonZero |= static_cast<unsigned> (_mm_movemask_pd (_mm_cmpneq_pd (r, zero))) << (i - start);
-        // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
-        const __m128d e = expLanes (_mm_mul_pd (r, minusNeper));
-        _mm_store_pd (candidateSum + i, _mm_add_pd (_mm_load_pd (candidateSum + i), _mm_mul_pd (vp, e)));
+        r[j] = _mm_load_pd (candidateReductionDb + i0 + 2 * j);
+        sum[j] = _mm_load_pd (candidateSum + i0 + 2 * j);
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        const __m128d vp = _mm_set1_pd (p[k]), level = _mm_set1_pd (levelDb[k]);
+        for (int j = 0; j < pairs; ++j)
+        {
+            const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, _mm_load_pd (twiceIndex + i0 + 2 * j)), zero));
+            r[j] = _mm_add_pd (r[j], _mm_mul_pd (_mm_sub_pd (target, r[j]), coef));
+            r[j] = _mm_andnot_pd (_mm_cmplt_pd (r[j], snap), r[j]);
+            // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
+            sum[j] = _mm_add_pd (sum[j], _mm_mul_pd (vp, expLanes (_mm_mul_pd (r[j], minusNeper))));
+        }
+    }
+    for (int j = 0; j < pairs; ++j)
+    {
+        _mm_store_pd (candidateReductionDb + i0 + 2 * j, r[j]);
+        _mm_store_pd (candidateSum + i0 + 2 * j, sum[j]);
+    }
+}
+#endif
+
+void LoudnessMatch::runCandidates (int start, const double* p, const double* levelDb, int count) noexcept
+{
+#if defined(__SSE2__)
+    for (int i = start; i < paddedCandidates; i += 8)
+    {
+        if (paddedCandidates - i >= 8)
+            candidatePairs<4> (i, p, levelDb, count);
+        else
+            candidatePairs<2> (i, p, levelDb, count);
     }
 #else
-    for (int i = start; i < paddedCandidates; ++i)
-    {
-        const double target = 0.75 * std::max (levelDb + twiceIndex[i], 0.0);
-        double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
-        if (r < 1e-9)
-            r = 0.0;
-        candidateReductionDb[i] = r;
-        if (r != 0.0)
-            nonZero |= 1u << (i - start);
-        candidateSum[i] += r == 0.0 ? p : p * std::exp (-r * dbToNeper);
-    }
+    for (int k = 0; k < count; ++k)
+        for (int i = start; i < paddedCandidates; ++i)
+        {
+            const double target = 0.75 * std::max (levelDb[k] + twiceIndex[i], 0.0);
+            double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
+            if (r < 1e-9)
+                r = 0.0;
+            candidateReductionDb[i] = r;
+            candidateSum[i] += r == 0.0 ? p[k] : p[k] * std::exp (-r * dbToNeper);
+        }
 #endif
-    return nonZero;
 }
 
 #if TESSOCK_WIDE_CANDIDATES
-// The same operations as runCandidates (expFine's included), four lanes at a time: every lane
+// The same operations as candidatePairs (expFine's included), four lanes at a time: every lane
 // rounds identically.
-__attribute__ ((target ("avx2"))) unsigned LoudnessMatch::runCandidatesWide (int start, double p, double levelDb) noexcept
+template <int quads>
+__attribute__ ((target ("avx2"))) void LoudnessMatch::candidateQuads (int i0, const double* p, const double* levelDb, int count) noexcept
 {
-    const __m256d vp = _mm256_set1_pd (p), level = _mm256_set1_pd (levelDb), coef = _mm256_set1_pd (reductionCoef);
+    const __m256d coef = _mm256_set1_pd (reductionCoef);
     const __m256d zero = _mm256_setzero_pd(), threeQuarters = _mm256_set1_pd (0.75), snap = _mm256_set1_pd (1e-9);
     const __m256d lowest = _mm256_set1_pd (-708.0), minusNeper = _mm256_set1_pd (-dbToNeper);
     const __m256d magic = _mm256_set1_pd (6755399441055744.0);
@@ -194,40 +228,61 @@ __attribute__ ((target ("avx2"))) unsigned LoudnessMatch::runCandidatesWide (int
     const __m256d step = _mm256_set1_pd (0.0027076061740622863);
     const __m256i lowBits = _mm256_set1_epi64x (255);
     const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), sixth = _mm256_set1_pd (1.0 / 6.0);
-    unsigned nonZero = 0;
-    for (int i = start; i < paddedCandidates; i += 4)
+    __m256d r[quads], sum[quads];
+    for (int j = 0; j < quads; ++j)
     {
-        const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_load_pd (twiceIndex + i)), zero));
-        __m256d r = _mm256_load_pd (candidateReductionDb + i);
-        r = _mm256_add_pd (r, _mm256_mul_pd (_mm256_sub_pd (target, r), coef));
-        r = _mm256_andnot_pd (_mm256_cmp_pd (r, snap, _CMP_LT_OQ), r);
-        _mm256_store_pd (candidateReductionDb + i, r);
-        nonZero |= static_cast<unsigned> (_mm256_movemask_pd (_mm256_cmp_pd (r, zero, _CMP_NEQ_UQ))) << (i - start);
-
-        const __m256d x = _mm256_mul_pd (r, minusNeper);
-        const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_max_pd (x, lowest), toSteps), magic);
-        const __m256d n = _mm256_sub_pd (t, magic);
-        const __m256d rest = _mm256_sub_pd (_mm256_max_pd (x, lowest), _mm256_mul_pd (n, step));
-        const __m256i bits = _mm256_castpd_si256 (t);
-        const __m256d fromTable = _mm256_i64gather_pd (vectormath::fineExpTable.value, _mm256_and_si256 (bits, lowBits), 8);
-        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 44);
-        const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
-        const __m256d poly = _mm256_add_pd (_mm256_add_pd (one, rest),
-                                            _mm256_mul_pd (_mm256_mul_pd (rest, rest), _mm256_add_pd (half, _mm256_mul_pd (rest, sixth))));
-        __m256d e = _mm256_mul_pd (scale, poly);
-        if (_mm256_movemask_pd (_mm256_cmp_pd (x, lowest, _CMP_LT_OQ)) != 0)
-        {
-            alignas (32) double in[4], out[4];
-            _mm256_store_pd (in, x);
-            _mm256_store_pd (out, e);
-            for (int lane = 0; lane < 4; ++lane)
-                if (in[lane] < -708.0)
-                    out[lane] = std::exp (in[lane]);
-            e = _mm256_load_pd (out);
-        }
-        _mm256_store_pd (candidateSum + i, _mm256_add_pd (_mm256_load_pd (candidateSum + i), _mm256_mul_pd (vp, e)));
+        r[j] = _mm256_load_pd (candidateReductionDb + i0 + 4 * j);
+        sum[j] = _mm256_load_pd (candidateSum + i0 + 4 * j);
     }
-    return nonZero;
+    for (int k = 0; k < count; ++k)
+    {
+        const __m256d vp = _mm256_set1_pd (p[k]), level = _mm256_set1_pd (levelDb[k]);
+        for (int j = 0; j < quads; ++j)
+        {
+            const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_load_pd (twiceIndex + i0 + 4 * j)), zero));
+            r[j] = _mm256_add_pd (r[j], _mm256_mul_pd (_mm256_sub_pd (target, r[j]), coef));
+            r[j] = _mm256_andnot_pd (_mm256_cmp_pd (r[j], snap, _CMP_LT_OQ), r[j]);
+
+            const __m256d x = _mm256_mul_pd (r[j], minusNeper);
+            const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_max_pd (x, lowest), toSteps), magic);
+            const __m256d n = _mm256_sub_pd (t, magic);
+            const __m256d rest = _mm256_sub_pd (_mm256_max_pd (x, lowest), _mm256_mul_pd (n, step));
+            const __m256i bits = _mm256_castpd_si256 (t);
+            const __m256d fromTable = vectormath::lookUp4 (vectormath::fineExpTable.value, _mm256_and_si256 (bits, lowBits));
+            const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 44);
+            const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
+            const __m256d poly = _mm256_add_pd (_mm256_add_pd (one, rest),
+                                                _mm256_mul_pd (_mm256_mul_pd (rest, rest), _mm256_add_pd (half, _mm256_mul_pd (rest, sixth))));
+            __m256d e = _mm256_mul_pd (scale, poly);
+            if (_mm256_movemask_pd (_mm256_cmp_pd (x, lowest, _CMP_LT_OQ)) != 0)
+            {
+                alignas (32) double in[4], out[4];
+                _mm256_store_pd (in, x);
+                _mm256_store_pd (out, e);
+                for (int lane = 0; lane < 4; ++lane)
+                    if (in[lane] < -708.0)
+                        out[lane] = std::exp (in[lane]);
+                e = _mm256_load_pd (out);
+            }
+            sum[j] = _mm256_add_pd (sum[j], _mm256_mul_pd (vp, e));
+        }
+    }
+    for (int j = 0; j < quads; ++j)
+    {
+        _mm256_store_pd (candidateReductionDb + i0 + 4 * j, r[j]);
+        _mm256_store_pd (candidateSum + i0 + 4 * j, sum[j]);
+    }
+}
+
+__attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int start, const double* p, const double* levelDb, int count) noexcept
+{
+    for (int i = start; i < paddedCandidates; i += 8)
+    {
+        if (paddedCandidates - i >= 8)
+            candidateQuads<2> (i, p, levelDb, count);
+        else
+            candidateQuads<1> (i, p, levelDb, count);
+    }
 }
 #endif
 

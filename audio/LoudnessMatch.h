@@ -35,6 +35,9 @@ public:
     /** One sample of channel-averaged weighted power and the detector level in dB. */
     void addSample (double weightedPower, double levelDb) noexcept;
 
+    /** The same as count calls of addSample, cheaper. */
+    void addSamples (const double* weightedPower, const double* levelDb, int count) noexcept;
+
     /** Moves matchDb one sample toward its target. */
     void update (double squeeze, double makeUpDb) noexcept
     {
@@ -88,9 +91,13 @@ public:
 private:
     void step() noexcept;
     void lossInDecibels() noexcept;
-    // Both return a mask of the candidates from start on that now hold a reduction.
-    unsigned runCandidates (int start, double p, double levelDb) noexcept;
-    unsigned runCandidatesWide (int start, double p, double levelDb) noexcept;
+    // The candidates from start on (a multiple of four) through count samples.
+    void runCandidates (int start, const double* p, const double* levelDb, int count) noexcept;
+    void runCandidatesWide (int start, const double* p, const double* levelDb, int count) noexcept;
+    template <int pairs>
+    void candidatePairs (int first, const double* p, const double* levelDb, int count) noexcept;
+    template <int quads>
+    void candidateQuads (int first, const double* p, const double* levelDb, int count) noexcept;
 
     // Candidates below zeroPrefix have added exactly p every sample of this step, so their
     // candidateSum is inputSum and is only written out when needed. Candidates below

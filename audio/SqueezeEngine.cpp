@@ -265,8 +265,10 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
 
         weightChunk<n> (io, weightedAt, count);
 
-        // Reduction, loudness match, and the gain in dB of each sample.
-        for (int k = 0; k < count; ++k)
+        // Reduction, loudness match, and the gain in dB of each sample. The analysis takes its
+        // samples in runs that end where its step or a new part falls: the match's update of
+        // every sample but a run's last cannot see what the analysis does with the run.
+        auto gainAndUpdate = [&] (int k)
         {
             const double s = squeezeAt[k];
             activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
@@ -274,11 +276,24 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             reduction += (targetDb - reduction) * reductionCoef;
             peak = std::max (peak, static_cast<float> (reduction));
             gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
-
+            loudnessMatch.update (s, makeUpAt[k]);
+        };
+        for (int k = 0; k < count;)
+        {
             if (newPartAt[k])
                 loudnessMatch.reset (0.0);
-            loudnessMatch.addSample (weightedAt[k], levelAt[k]);
-            loudnessMatch.update (s, makeUpAt[k]);
+            int end = std::min (count, k + (32 - loudnessMatch.sampleCount));
+            for (int j = k + 1; j < end; ++j)
+                if (newPartAt[j])
+                {
+                    end = j;
+                    break;
+                }
+            for (int j = k; j < end - 1; ++j)
+                gainAndUpdate (j);
+            loudnessMatch.addSamples (weightedAt + k, levelAt + k, end - k);
+            gainAndUpdate (end - 1);
+            k = end;
         }
         gains (gainDbAt, gainAt, count);
 
@@ -464,8 +479,8 @@ __attribute__ ((target ("avx2"))) void SqueezeEngine::decibelsWide (double* valu
         const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (m, one), _mm256_set1_pd (64.0)), magic);
         const __m256i j = _mm256_and_si256 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (127));
         const __m256d base = _mm256_add_pd (one, _mm256_mul_pd (_mm256_sub_pd (t, magic), _mm256_set1_pd (1.0 / 64.0)));
-        const __m256d inverse = _mm256_i64gather_pd (vectormath::logTable.inverse, j, 8);
-        const __m256d logBase = _mm256_i64gather_pd (vectormath::logTable.logOf, j, 8);
+        const __m256d inverse = vectormath::lookUp4 (vectormath::logTable.inverse, j);
+        const __m256d logBase = vectormath::lookUp4 (vectormath::logTable.logOf, j);
         const __m256d d = _mm256_mul_pd (_mm256_sub_pd (m, base), inverse);
 
         const __m256d d2 = _mm256_mul_pd (d, d), d4 = _mm256_mul_pd (d2, d2);
@@ -496,7 +511,7 @@ __attribute__ ((target ("avx2"))) void SqueezeEngine::gainsWide (const double* g
         const __m256d n = _mm256_sub_pd (t, magic);
         const __m256d r = _mm256_sub_pd (x, _mm256_mul_pd (n, step));
         const __m256i bits = _mm256_castpd_si256 (t);
-        const __m256d fromTable = _mm256_i64gather_pd (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits), 8);
+        const __m256d fromTable = vectormath::lookUp4 (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits));
         const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
         const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
         const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2);

@@ -5,6 +5,7 @@
 #if defined(__SSE2__)
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <initializer_list>
 
 namespace vectormath
@@ -277,6 +278,15 @@ inline __m128d logPositive (__m128d x) noexcept
     const __m128d ln2Hi = _mm_set1_pd (0x1.62e42fefa3800p-1), ln2Lo = _mm_set1_pd (0x1.ef35793c76730p-45);
     const __m128d small = _mm_add_pd (_mm_mul_pd (e, ln2Lo), log1pSmall (d));
     return _mm_add_pd (_mm_mul_pd (e, ln2Hi), _mm_add_pd (split.logBase, small));
+}
+/** Four table values by 64-bit indices, by plain loads: on several processors cheaper than a
+    gather instruction, and the same values. */
+__attribute__ ((target ("avx2"))) inline __m256d lookUp4 (const double* table, __m256i index) noexcept
+{
+    const __m128i low = _mm256_castsi256_si128 (index), high = _mm256_extracti128_si256 (index, 1);
+    const __m128d a = _mm_loadh_pd (_mm_load_sd (table + _mm_cvtsi128_si64 (low)), table + _mm_extract_epi64 (low, 1));
+    const __m128d b = _mm_loadh_pd (_mm_load_sd (table + _mm_cvtsi128_si64 (high)), table + _mm_extract_epi64 (high, 1));
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (a), b, 1);
 }
 } // namespace vectormath
 #endif
