@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -240,4 +243,44 @@ TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)
     EXPECT_EQ (m.matchDb, match);
     EXPECT_TRUE (m.lossValid);
     EXPECT_EQ (m.sampleRate, 96000.0);
+}
+
+// Runs of samples, of any length and across steps and resets, leave exactly the state that the
+// same samples one at a time leave.
+TEST (LoudnessMatch, RunsOfSamplesMatchSingleSamplesBitForBit)
+{
+    const auto drums = drumsignal::make (48000.0, 2.0, 0.0, 13);
+    LoudnessMatch single = prepared(), runs = prepared();
+    std::vector<double> p, level;
+    double envelope = 0.0;
+    for (size_t k = 0; k < drums.left.size(); ++k)
+    {
+        const double y = single.weight (0, drums.left[k]);
+        const double m = static_cast<double> (drums.left[k]) * drums.left[k];
+        envelope = m > envelope ? m : envelope + (m - envelope) * 2e-4;
+        p.push_back (y * y);
+        level.push_back (10.0 * std::log10 (std::max (1e-15, envelope)));
+    }
+    const int lengths[] = { 1, 7, 32, 45, 3, 64, 31, 2, 100 };
+    size_t done = 0;
+    for (int i = 0; done < p.size(); ++i)
+    {
+        const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (lengths[i % 9]), p.size() - done));
+        if (i == 40)
+        {
+            single.reset (1.5);
+            runs.reset (1.5);
+        }
+        for (int k = 0; k < n; ++k)
+            single.addSample (p[done + k], level[done + k]);
+        runs.addSamples (p.data() + done, level.data() + done, n);
+        done += static_cast<size_t> (n);
+        ASSERT_EQ (single.sampleCount, runs.sampleCount);
+        ASSERT_EQ (0, std::memcmp (single.candidateReductionDb, runs.candidateReductionDb, sizeof (single.candidateReductionDb))) << done;
+        ASSERT_EQ (0, std::memcmp (single.candidateSlow2, runs.candidateSlow2, sizeof (single.candidateSlow2))) << done;
+        ASSERT_EQ (0, std::memcmp (single.lossDb, runs.lossDb, sizeof (single.lossDb))) << done;
+        ASSERT_EQ (single.inputSlow2, runs.inputSlow2);
+    }
+    EXPECT_TRUE (runs.lossValid);
+    EXPECT_GT (runs.lossDb[18], 1.0);
 }
