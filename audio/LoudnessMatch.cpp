@@ -99,9 +99,12 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         // Candidates below start hold no reduction now and get none in these samples: their sums
         // stay equal to inputSum. The rest go through in groups of four, on either path (one
         // that holds and keeps 0 adds exactly p each sample).
-        int first = firstLive;
+        // The first reducing candidate only moves down as the level rises: the run's loudest
+        // sample decides (a NaN level reduces nothing).
+        double loudest = -std::numeric_limits<double>::infinity();
         for (int k = 0; k < n; ++k)
-            first = std::min (first, firstReducingCandidate (levelDb[k]));
+            loudest = levelDb[k] > loudest ? levelDb[k] : loudest;
+        const int first = std::min (firstLive, firstReducingCandidate (loudest));
         const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix) & ~3;
         if (start < zeroPrefix)
         {
