@@ -22,6 +22,8 @@ static juce::MemoryBlock saved (TessockProcessor& processor)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Never destroyed: at exit it would run after JUCE's own statics are gone.
