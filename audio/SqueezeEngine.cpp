@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -224,43 +225,54 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         const int count = std::min (chunkLength, numSamples - begin);
         float* io[2] = { channels[0] + begin, channels[n - 1] + begin };
 
-        // The squeeze glide, the part tracker, the make-up model and the detector envelope.
-        for (int k = 0; k < count; ++k)
+        // The squeeze glide, the part tracker, the make-up model and the detector envelope. A
+        // squeeze already on its target stays there exactly: that loop leaves the glide out.
+        auto trackAndDetect = [&] (auto gliding)
         {
-            smoothed += (squeezeTarget - smoothed) * squeezeCoef;
-            if (std::abs (smoothed - squeezeTarget) < 1e-6)
-                smoothed = squeezeTarget;
-            squeezeAt[k] = smoothed;
-
-            // The tracker sees the plain mean square (and drops it when not finite); the detector
-            // counts a non-finite sample as 0 so it never holds a NaN.
-            double sumSquares = 0.0, detectorSquares = 0.0;
-            for (int ch = 0; ch < n; ++ch)
+            for (int k = 0; k < count; ++k)
             {
-                const double x = io[ch][k];
-                sumSquares += x * x;
-                detectorSquares += std::isfinite (x) ? x * x : 0.0;
-            }
-            newPartAt[k] = partTracker.addSample (sumSquares / n);
+                if constexpr (decltype (gliding)::value)
+                {
+                    smoothed += (squeezeTarget - smoothed) * squeezeCoef;
+                    if (std::abs (smoothed - squeezeTarget) < 1e-6)
+                        smoothed = squeezeTarget;
+                }
+                squeezeAt[k] = smoothed;
 
-            const double part = partTracker.smoothedPartDb;
-            if (! (smoothed == cachedSqueeze) || ! (part == cachedPartDb))
-            {
-                cachedSqueeze = smoothed;
-                cachedPartDb = part;
-                makeUp = makeUpNear (smoothed, part);
-            }
-            makeUpAt[k] = makeUp;
+                // The tracker sees the plain mean square (and drops it when not finite); the
+                // detector counts a non-finite sample as 0 so it never holds a NaN.
+                double sumSquares = 0.0, detectorSquares = 0.0;
+                for (int ch = 0; ch < n; ++ch)
+                {
+                    const double x = io[ch][k];
+                    sumSquares += x * x;
+                    detectorSquares += std::isfinite (x) ? x * x : 0.0;
+                }
+                newPartAt[k] = partTracker.addSample (sumSquares / n);
 
-            detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
-            if (detectorPower > env)
-                env = detectorPower;
-            else
-                env += (detectorPower - env) * releaseCoef;
-            if (env < 1e-15)
-                env = 0.0;
-            levelAt[k] = std::max (1e-15, env);
-        }
+                const double part = partTracker.smoothedPartDb;
+                if (! (smoothed == cachedSqueeze) || ! (part == cachedPartDb))
+                {
+                    cachedSqueeze = smoothed;
+                    cachedPartDb = part;
+                    makeUp = makeUpNear (smoothed, part);
+                }
+                makeUpAt[k] = makeUp;
+
+                detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
+                if (detectorPower > env)
+                    env = detectorPower;
+                else
+                    env += (detectorPower - env) * releaseCoef;
+                if (env < 1e-15)
+                    env = 0.0;
+                levelAt[k] = std::max (1e-15, env);
+            }
+        };
+        if (smoothed == squeezeTarget)
+            trackAndDetect (std::false_type {});
+        else
+            trackAndDetect (std::true_type {});
         decibels (levelAt, count);
 
         weightChunk<n> (io, weightedAt, count);
