@@ -39,7 +39,15 @@ done
 sleep 2
 kill -0 "$pid" 2>/dev/null || { echo "the Standalone did not stay up"; cat "$home/out.log"; exit 1; }
 
-info="$(xwininfo -id "$window")"
+# JUCE may recreate the window once it becomes resizable: look it up again by name.
+info=""
+for _ in $(seq 1 25); do
+  window="$(xwininfo -root -tree 2>/dev/null | awk '/"Tessock"/ { print $1; exit }')"
+  [ -n "$window" ] && info="$(xwininfo -id "$window" 2>/dev/null)" && break
+  info=""
+  sleep 0.2
+done
+[ -n "$info" ] || { echo "the Tessock window went away"; exit 1; }
 echo "$info" | grep -q "Map State: IsViewable" || { echo "the window is not shown"; echo "$info"; exit 1; }
 width="$(echo "$info" | awk '/Width:/ { print $2 }')"
 height="$(echo "$info" | awk '/Height:/ { print $2 }')"
