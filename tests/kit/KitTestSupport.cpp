@@ -114,7 +114,7 @@ std::string describe (juce::Colour c)
 }
 
 TestProcessor::TestProcessor()
-    : juce::AudioProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
+    : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
                                              .withOutput ("Out", juce::AudioChannelSet::stereo())),
       parameters (*this, nullptr, "STATE",
                   { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 }, "Squeeze",

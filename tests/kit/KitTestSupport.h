@@ -3,7 +3,7 @@
 
 #include "kit/ArtSet.h"
 #include <deque>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/StubProcessor.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -49,26 +49,11 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 3);
 std::string describe (juce::Colour c);
 
 /** A processor with a float "squeeze" (0..100, step 0.1, default 40) and a choice "mode" (A, B, C; default 1). */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public StubProcessor
 {
 public:
     TestProcessor();
     const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 };

@@ -2,6 +2,7 @@
 // that follows from them and from the processor.
 #include "audio/TessockProcessor.h"
 #include "plugin/TessockAaxDescription.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +140,9 @@ TEST (TessockAaxDescription, StemFormatTableCoversTheHostsList)
 // The components follow the processor's own layout check, not a list of their own.
 TEST (TessockAaxDescription, ComponentsFollowTheLayoutCheck)
 {
-    struct AnyMatching : juce::AudioProcessor
+    struct AnyMatching : StubProcessor
     {
-        AnyMatching() : juce::AudioProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
+        AnyMatching() : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
                                                                 .withOutput ("Out", juce::AudioChannelSet::stereo())) {}
         bool isBusesLayoutSupported (const BusesLayout& l) const override
         {
@@ -149,21 +150,6 @@ TEST (TessockAaxDescription, ComponentsFollowTheLayoutCheck)
         }
         juce::StringArray getAlternateDisplayNames() const override { return { "Tessock", "Tsk" }; }
         const juce::String getName() const override { return "x"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     } processor;
 
     const auto description = TessockAaxDescription::describe (processor);

@@ -9,10 +9,11 @@
 #include "kit/Lane.h"
 #include "kit/Palette.h"
 #include "kit/Selector.h"
+#include "tests/support/StubProcessor.h"
 
 namespace
 {
-class KitProcessor : public juce::AudioProcessor
+class KitProcessor : public StubProcessor
 {
 public:
     KitProcessor()
@@ -25,21 +26,6 @@ public:
     }
 
     const juce::String getName() const override { return "Kit"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 };
