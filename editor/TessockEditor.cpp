@@ -472,17 +472,15 @@ void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, con
     juce::Rectangle<int> area;
     if (drawingSceneCache)
     {
-        // Into the cache: the same clip from a copy already resampled to its pixels.
-        const auto& resampled = deviceMaskFor (mask, toEditor.followedBy (sceneCacheTransform), area);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.reduceClipRegion (resampled, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                                           .followedBy (sceneCacheTransform.inverted()));
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        // Into the cache: the picture already clipped by the mask in the cache's pixels, blitted.
+        const auto& masked = maskedPictureFor (name, mask, toEditor.followedBy (sceneCacheTransform), area);
+        if (masked.isValid())
+            g.drawImageTransformed (masked, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
+                                                .followedBy (sceneCacheTransform.inverted()));
+        return;
     }
-    else
-    {
-        g.reduceClipRegion (mask, toEditor);
-    }
+
+    g.reduceClipRegion (mask, toEditor);
     drawLayer (g, name, box, {}, 1.0f);
 }
 

@@ -223,8 +223,14 @@ private:
         juce::AffineTransform toDevice;
         juce::Rectangle<int> area;
         juce::Image image;
+        // The masked picture itself, premultiplied by the mask, so drawing it is a plain blit.
+        juce::String picture;
+        juce::Image pictureImage, masked;
+        bool maskedValid = false;
     };
     DeviceMask deviceMasks[2];
+    const juce::Image& maskedPictureFor (const juce::String& name, const juce::Image& mask,
+                                         const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area);
     // Where a decoded picture is not fully transparent, as bands of rows widened by a margin.
     struct OpaqueOutline
     {

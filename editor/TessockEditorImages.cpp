@@ -145,6 +145,9 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
     if (slot.source != &mask || slot.version != version || slot.area != area || slot.toDevice != maskToDevice
         || ! slot.image.isValid())
     {
+        if (slot.area != area || slot.toDevice != maskToDevice)
+            slot.pictureImage = {}; // drawn for other pixels
+        slot.maskedValid = false;
         slot.source = &mask;
         slot.version = version;
         slot.area = area;
@@ -164,6 +167,50 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
         }
     }
     return slot.image;
+}
+
+const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, const juce::Image& mask,
+                                                   const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area)
+{
+    auto& slot = &mask == &dissolveMask ? deviceMasks[0] : deviceMasks[1];
+    const auto& resampled = deviceMaskFor (mask, maskToDevice, area);
+
+    if (slot.picture != name || ! slot.pictureImage.isValid() || slot.pictureImage.getWidth() != resampled.getWidth()
+        || slot.pictureImage.getHeight() != resampled.getHeight())
+    {
+        // The picture drawn alone into transparent pixels: exactly what it would blend into the cache.
+        slot.picture = name;
+        slot.pictureImage = juce::Image (juce::Image::ARGB, resampled.getWidth(), resampled.getHeight(), true);
+        juce::Graphics g (slot.pictureImage);
+        g.addTransform (sceneCacheTransform.translated ((float) -area.getX(), (float) -area.getY()));
+        drawLayer (g, name, entry ("box"), {}, 1.0f);
+        slot.maskedValid = false;
+    }
+
+    if (! slot.maskedValid)
+    {
+        if (! slot.masked.isValid() || slot.masked.getBounds() != slot.pictureImage.getBounds())
+            slot.masked = juce::Image (juce::Image::ARGB, slot.pictureImage.getWidth(), slot.pictureImage.getHeight(), false);
+
+        // As the renderer scales a source pixel by a clip level below 255 (and keeps it at 255).
+        const juce::Image::BitmapData m (resampled, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData p (slot.pictureImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (slot.masked, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < out.height; ++y)
+        {
+            const auto* level = m.getLinePointer (y);
+            const auto* in = reinterpret_cast<const juce::uint32*> (p.getLinePointer (y));
+            auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+            for (int x = 0; x < out.width; ++x)
+            {
+                const juce::uint32 k = level[x * m.pixelStride], v = in[x];
+                o[x] = k >= 255 ? v
+                                : (((v & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu) | ((((v >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u);
+            }
+        }
+        slot.maskedValid = true;
+    }
+    return slot.masked;
 }
 
 void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
