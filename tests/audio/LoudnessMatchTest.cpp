@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -283,4 +284,23 @@ TEST (LoudnessMatch, RunsOfSamplesMatchSingleSamplesBitForBit)
     }
     EXPECT_TRUE (runs.lossValid);
     EXPECT_GT (runs.lossDb[18], 1.0);
+}
+
+// A NaN level (the public entry can be handed one) means no reduction target: the analysis
+// neither hangs nor takes the NaN into its state.
+TEST (LoudnessMatch, NaNLevelCountsAsNoReduction)
+{
+    LoudnessMatch m = prepared();
+    for (int k = 0; k < 320; ++k)
+        m.addSample (0.01, 0.0);
+    const double before = m.candidateReductionDb[18];
+    ASSERT_GT (before, 10.0);
+    for (int k = 0; k < 64; ++k)
+        m.addSample (0.01, std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (m.candidateReductionDb[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateSlow2[i])) << i;
+    }
+    EXPECT_LT (m.candidateReductionDb[18], before); // heading for 0
 }
