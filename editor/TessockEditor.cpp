@@ -68,6 +68,8 @@ TessockEditor::~TessockEditor()
     puffMask = {};
     sceneCache = {};
     backdropCache = {};
+    for (auto& layer : plumeLayers)
+        layer.image = {};
     outlines.clear();
     dialAttachment.reset();
 }
@@ -236,13 +238,12 @@ void TessockEditor::paintScene (juce::Graphics& g)
 
     if (shownPlume > 0.0f)
     {
-        for (int i = 0; i < 2; ++i)
-        {
-            const double phase = i * 0.5 + shownPlumeClock / 6.0;
-            const float fraction = (float) (phase - std::floor (phase));
-            drawSparseLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
-                             std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
-        }
+        updatePlumeLayers();
+        for (const auto& layer : plumeLayers)
+            if (layer.image.isValid() && g.clipRegionIntersects (layer.bounds))
+                g.drawImageTransformed (layer.image, juce::AffineTransform::translation ((float) layer.area.getX(),
+                                                                                         (float) layer.area.getY())
+                                                         .followedBy (sceneCacheTransform.inverted()));
     }
 
     // The haze is soft, so it is placed on whole pixels (a plain blit) instead of being
@@ -251,6 +252,48 @@ void TessockEditor::paintScene (juce::Graphics& g)
     const auto drift = hazeOffset (shownHazeClock);
     drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
                hazeAlpha (shownHazeClock) * shownHaze);
+}
+
+void TessockEditor::updatePlumeLayers()
+{
+    if (plumeLayersLevel == shownLevel && plumeLayersPlume == shownPlume && plumeLayersClock == shownPlumeClock
+        && plumeLayersScale == sceneCacheScale && plumeLayersBounds == sceneCacheBounds)
+        return;
+
+    plumeLayersLevel = shownLevel;
+    plumeLayersPlume = shownPlume;
+    plumeLayersClock = shownPlumeClock;
+    plumeLayersScale = sceneCacheScale;
+    plumeLayersBounds = sceneCacheBounds;
+
+    // Each plume drawn alone into transparent pixels holds exactly what it would blend into the
+    // window, so blitting it in the same order gives the same picture; it is resampled once per
+    // step instead of once per window paint.
+    const auto cacheBounds = sceneCache.getBounds();
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& layer = plumeLayers[(size_t) i];
+        const auto t = plumeTransform (i, shownPlumeClock);
+        layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform))
+                         .getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
+        if (layer.area.isEmpty())
+        {
+            layer.image = {};
+            continue;
+        }
+        layer.bounds = layer.area.toFloat().transformedBy (sceneCacheTransform.inverted()).getSmallestIntegerContainer();
+        if (! layer.image.isValid() || layer.image.getWidth() != layer.area.getWidth()
+            || layer.image.getHeight() != layer.area.getHeight())
+            layer.image = juce::Image (juce::Image::ARGB, layer.area.getWidth(), layer.area.getHeight(), true);
+        else
+            layer.image.clear (layer.image.getBounds());
+
+        juce::Graphics g (layer.image);
+        g.addTransform (sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY()));
+        const double phase = i * 0.5 + shownPlumeClock / 6.0;
+        const float fraction = (float) (phase - std::floor (phase));
+        drawSparseLayer (g, "plume", entry ("plume"), t, std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+    }
 }
 
 void TessockEditor::paintSceneLayers (juce::Graphics& g)

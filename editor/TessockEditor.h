@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -148,6 +149,7 @@ private:
 
     void paintScene (juce::Graphics&);
     void paintSceneLayers (juce::Graphics&);
+    void updatePlumeLayers();
 
     // Plain face.
     void setUpPlain();
@@ -229,6 +231,18 @@ private:
         bool maskedValid = false;
     };
     DeviceMask deviceMasks[2];
+    // Each plume as last shown, resampled into the cache's pixels.
+    struct PlumeLayer
+    {
+        juce::Image image;
+        juce::Rectangle<int> area;   // cache pixels
+        juce::Rectangle<int> bounds; // editor pixels
+    };
+    std::array<PlumeLayer, 2> plumeLayers;
+    int plumeLayersLevel = -1;
+    float plumeLayersPlume = -1.0f, plumeLayersScale = 0.0f;
+    double plumeLayersClock = -1.0;
+    juce::Rectangle<int> plumeLayersBounds;
     const juce::Image& maskedPictureFor (const juce::String& name, const juce::Image& mask,
                                          const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area);
     // Where a decoded picture is not fully transparent, as bands of rows widened by a margin.
