@@ -301,7 +301,23 @@ void LoudnessMatch::step() noexcept
         inputSlow1 += (mean - inputSlow1) * stepCoef;
         inputSlow2 += (inputSlow1 - inputSlow2) * stepCoef;
         bool allPositive = true;
-        for (int i = 0; i < numCandidates; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // In pairs, the same operations per candidate.
+        const __m128d vn = _mm_set1_pd (n), coef = _mm_set1_pd (stepCoef);
+        __m128d positive = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+        for (; i + 1 < numCandidates; i += 2)
+        {
+            __m128d slow1 = _mm_loadu_pd (candidateSlow1 + i), slow2 = _mm_loadu_pd (candidateSlow2 + i);
+            slow1 = _mm_add_pd (slow1, _mm_mul_pd (_mm_sub_pd (_mm_div_pd (_mm_load_pd (candidateSum + i), vn), slow1), coef));
+            slow2 = _mm_add_pd (slow2, _mm_mul_pd (_mm_sub_pd (slow1, slow2), coef));
+            _mm_storeu_pd (candidateSlow1 + i, slow1);
+            _mm_storeu_pd (candidateSlow2 + i, slow2);
+            positive = _mm_and_pd (positive, _mm_cmpgt_pd (slow2, _mm_setzero_pd()));
+        }
+        allPositive = _mm_movemask_pd (positive) == 3;
+#endif
+        for (; i < numCandidates; ++i)
         {
             candidateSlow1[i] += (candidateSum[i] / n - candidateSlow1[i]) * stepCoef;
             candidateSlow2[i] += (candidateSlow1[i] - candidateSlow2[i]) * stepCoef;
@@ -323,22 +339,28 @@ void LoudnessMatch::step() noexcept
 
 void LoudnessMatch::lossInDecibels() noexcept
 {
-    int i = 0;
 #if defined(__SSE2__)
-    // Pairs of ratios in the normal range take the vector logarithm, others the library's.
-    const __m128d input = _mm_set1_pd (inputSlow2), scale = _mm_set1_pd (4.3429448190325175);
-    const __m128d smallest = _mm_set1_pd (std::numeric_limits<double>::min()), largest = _mm_set1_pd (std::numeric_limits<double>::max());
-    for (; i + 1 < numCandidates; i += 2)
-    {
-        const __m128d ratio = _mm_div_pd (input, _mm_loadu_pd (candidateSlow2 + i));
-        const __m128d normal = _mm_and_pd (_mm_cmpge_pd (ratio, smallest), _mm_cmple_pd (ratio, largest));
-        if (_mm_movemask_pd (normal) != 3)
-            break;
-        _mm_storeu_pd (lossDb + i, _mm_mul_pd (scale, vectormath::logPositive (ratio)));
-    }
+    // Ratios in the normal range take the vector logarithm (four or two lanes, the same
+    // operations), any other the library's.
+    alignas (32) double ratio[paddedCandidates], loss[paddedCandidates];
+    for (int i = 0; i < numCandidates; ++i)
+        ratio[i] = loss[i] = inputSlow2 / candidateSlow2[i];
+    ratio[numCandidates] = loss[numCandidates] = 1.0; // the spare lane
+#if TESSOCK_WIDE_CANDIDATES
+    if (wide)
+        vectormath::decibelsQuads (loss, paddedCandidates);
+    else
 #endif
-    for (; i < numCandidates; ++i)
+        vectormath::decibelsPairs (loss, paddedCandidates);
+    for (int i = 0; i < numCandidates; ++i)
+    {
+        const bool normal = ratio[i] >= std::numeric_limits<double>::min() && ratio[i] <= std::numeric_limits<double>::max();
+        lossDb[i] = normal ? loss[i] : 10.0 * std::log10 (ratio[i]);
+    }
+#else
+    for (int i = 0; i < numCandidates; ++i)
         lossDb[i] = 10.0 * std::log10 (inputSlow2 / candidateSlow2[i]);
+#endif
 }
 
 void LoudnessMatch::reset (double start) noexcept

@@ -436,9 +436,7 @@ void SqueezeEngine::decibels (double* values, int count) const noexcept
     if (wide)
         return decibelsWide (values, padded);
 #endif
-    const __m128d scale = _mm_set1_pd (tenOverLn10);
-    for (int k = 0; k < padded; k += 2)
-        _mm_store_pd (values + k, _mm_mul_pd (scale, vectormath::logPositive (_mm_load_pd (values + k))));
+    vectormath::decibelsPairs (values, padded);
 #else
     for (int k = 0; k < count; ++k)
         values[k] = tenOverLn10 * std::log (values[k]);
@@ -477,37 +475,7 @@ void SqueezeEngine::gains (double* gainDb, float* gain, int count) const noexcep
 // Four lanes at a time, each with exactly the operations of vectormath::logPositive and expPairs.
 __attribute__ ((target ("avx2"))) void SqueezeEngine::decibelsWide (double* values, int padded) noexcept
 {
-    const __m256d one = _mm256_set1_pd (1.0), magic = _mm256_set1_pd (6755399441055744.0);
-    const __m256d twoTo52 = _mm256_set1_pd (4503599627370496.0), exponentBias = _mm256_set1_pd (4503599627370496.0 + 1023.0);
-    const __m256d ln2Hi = _mm256_set1_pd (0x1.62e42fefa3800p-1), ln2Lo = _mm256_set1_pd (0x1.ef35793c76730p-45);
-    const __m256d scale = _mm256_set1_pd (tenOverLn10);
-    const __m256i mantissa = _mm256_set1_epi64x (0x000fffffffffffffll), unitExponent = _mm256_set1_epi64x (0x3ff0000000000000ll);
-    for (int k = 0; k < padded; k += 4)
-    {
-        const __m256i bits = _mm256_castpd_si256 (_mm256_load_pd (values + k));
-        const __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, mantissa), unitExponent));
-        const __m256d e = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), _mm256_castpd_si256 (twoTo52))),
-                                         exponentBias);
-        const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (m, one), _mm256_set1_pd (64.0)), magic);
-        const __m256i j = _mm256_and_si256 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (127));
-        const __m256d base = _mm256_add_pd (one, _mm256_mul_pd (_mm256_sub_pd (t, magic), _mm256_set1_pd (1.0 / 64.0)));
-        const __m256d inverse = vectormath::lookUp4 (vectormath::logTable.inverse, j);
-        const __m256d logBase = vectormath::lookUp4 (vectormath::logTable.logOf, j);
-        const __m256d d = _mm256_mul_pd (_mm256_sub_pd (m, base), inverse);
-
-        const __m256d d2 = _mm256_mul_pd (d, d), d4 = _mm256_mul_pd (d2, d2);
-        // c0 + c1 d for the coefficient pairs of the series, as in log1pSmall.
-        const __m256d p1 = _mm256_add_pd (_mm256_set1_pd (1.0), _mm256_mul_pd (_mm256_set1_pd (-0.5), d));
-        const __m256d p3 = _mm256_add_pd (_mm256_set1_pd (1.0 / 3.0), _mm256_mul_pd (_mm256_set1_pd (-0.25), d));
-        const __m256d p5 = _mm256_add_pd (_mm256_set1_pd (0.2), _mm256_mul_pd (_mm256_set1_pd (-1.0 / 6.0), d));
-        const __m256d lo = _mm256_add_pd (_mm256_mul_pd (d, p1), _mm256_mul_pd (_mm256_mul_pd (d, d2), p3));
-        const __m256d hi = _mm256_add_pd (p5, _mm256_mul_pd (d2, _mm256_set1_pd (1.0 / 7.0)));
-        const __m256d log1pD = _mm256_add_pd (lo, _mm256_mul_pd (_mm256_mul_pd (d, d4), hi));
-
-        const __m256d small = _mm256_add_pd (_mm256_mul_pd (e, ln2Lo), log1pD);
-        const __m256d log = _mm256_add_pd (_mm256_mul_pd (e, ln2Hi), _mm256_add_pd (logBase, small));
-        _mm256_store_pd (values + k, _mm256_mul_pd (scale, log));
-    }
+    vectormath::decibelsQuads (values, padded);
 }
 
 __attribute__ ((target ("avx2"))) void SqueezeEngine::gainsWide (const double* gainDb, float* gain, int padded) noexcept

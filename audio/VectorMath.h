@@ -279,6 +279,14 @@ inline __m128d logPositive (__m128d x) noexcept
     const __m128d small = _mm_add_pd (_mm_mul_pd (e, ln2Lo), log1pSmall (d));
     return _mm_add_pd (_mm_mul_pd (e, ln2Hi), _mm_add_pd (split.logBase, small));
 }
+/** 10 log10 of positive, normal, finite values in place, count a multiple of two. */
+inline void decibelsPairs (double* values, int count) noexcept
+{
+    const __m128d scale = _mm_set1_pd (4.3429448190325175); // 10 / ln 10
+    for (int k = 0; k < count; k += 2)
+        _mm_store_pd (values + k, _mm_mul_pd (scale, logPositive (_mm_load_pd (values + k))));
+}
+
 /** Four table values by 64-bit indices, by plain loads: on several processors cheaper than a
     gather instruction, and the same values. */
 __attribute__ ((target ("avx2"))) inline __m256d lookUp4 (const double* table, __m256i index) noexcept
@@ -287,6 +295,42 @@ __attribute__ ((target ("avx2"))) inline __m256d lookUp4 (const double* table, _
     const __m128d a = _mm_loadh_pd (_mm_load_sd (table + _mm_cvtsi128_si64 (low)), table + _mm_extract_epi64 (low, 1));
     const __m128d b = _mm_loadh_pd (_mm_load_sd (table + _mm_cvtsi128_si64 (high)), table + _mm_extract_epi64 (high, 1));
     return _mm256_insertf128_pd (_mm256_castpd128_pd256 (a), b, 1);
+}
+/** decibelsPairs four lanes at a time, count a multiple of four and values 32-byte aligned: each
+    lane takes exactly the operations of logPositive. */
+__attribute__ ((target ("avx2"))) inline void decibelsQuads (double* values, int padded) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), magic = _mm256_set1_pd (6755399441055744.0);
+    const __m256d twoTo52 = _mm256_set1_pd (4503599627370496.0), exponentBias = _mm256_set1_pd (4503599627370496.0 + 1023.0);
+    const __m256d ln2Hi = _mm256_set1_pd (0x1.62e42fefa3800p-1), ln2Lo = _mm256_set1_pd (0x1.ef35793c76730p-45);
+    const __m256d scale = _mm256_set1_pd (4.3429448190325175);
+    const __m256i mantissa = _mm256_set1_epi64x (0x000fffffffffffffll), unitExponent = _mm256_set1_epi64x (0x3ff0000000000000ll);
+    for (int k = 0; k < padded; k += 4)
+    {
+        const __m256i bits = _mm256_castpd_si256 (_mm256_load_pd (values + k));
+        const __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, mantissa), unitExponent));
+        const __m256d e = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), _mm256_castpd_si256 (twoTo52))),
+                                         exponentBias);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (m, one), _mm256_set1_pd (64.0)), magic);
+        const __m256i j = _mm256_and_si256 (_mm256_castpd_si256 (t), _mm256_set1_epi64x (127));
+        const __m256d base = _mm256_add_pd (one, _mm256_mul_pd (_mm256_sub_pd (t, magic), _mm256_set1_pd (1.0 / 64.0)));
+        const __m256d inverse = lookUp4 (logTable.inverse, j);
+        const __m256d logBase = lookUp4 (logTable.logOf, j);
+        const __m256d d = _mm256_mul_pd (_mm256_sub_pd (m, base), inverse);
+
+        const __m256d d2 = _mm256_mul_pd (d, d), d4 = _mm256_mul_pd (d2, d2);
+        // c0 + c1 d for the coefficient pairs of the series, as in log1pSmall.
+        const __m256d p1 = _mm256_add_pd (_mm256_set1_pd (1.0), _mm256_mul_pd (_mm256_set1_pd (-0.5), d));
+        const __m256d p3 = _mm256_add_pd (_mm256_set1_pd (1.0 / 3.0), _mm256_mul_pd (_mm256_set1_pd (-0.25), d));
+        const __m256d p5 = _mm256_add_pd (_mm256_set1_pd (0.2), _mm256_mul_pd (_mm256_set1_pd (-1.0 / 6.0), d));
+        const __m256d lo = _mm256_add_pd (_mm256_mul_pd (d, p1), _mm256_mul_pd (_mm256_mul_pd (d, d2), p3));
+        const __m256d hi = _mm256_add_pd (p5, _mm256_mul_pd (d2, _mm256_set1_pd (1.0 / 7.0)));
+        const __m256d log1pD = _mm256_add_pd (lo, _mm256_mul_pd (_mm256_mul_pd (d, d4), hi));
+
+        const __m256d small = _mm256_add_pd (_mm256_mul_pd (e, ln2Lo), log1pD);
+        const __m256d log = _mm256_add_pd (_mm256_mul_pd (e, ln2Hi), _mm256_add_pd (logBase, small));
+        _mm256_store_pd (values + k, _mm256_mul_pd (scale, log));
+    }
 }
 } // namespace vectormath
 #endif
