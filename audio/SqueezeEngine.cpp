@@ -31,7 +31,7 @@ constexpr float makeUpTable[6][11] = {
     { 0.0f, 0.72f, 0.53f, 0.27f, -0.02f, -0.38f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f },
 };
 
-constexpr double tenOverLn10 = 4.3429448190325175;  // 10 log10(x) = tenOverLn10 * ln(x)
+[[maybe_unused]] constexpr double tenOverLn10 = 4.3429448190325175; // 10 log10(x) = tenOverLn10 * ln(x), without SSE2
 constexpr double ln10Over20 = 0.11512925464970229; // 10^(g/20) = exp(g * ln10Over20)
 
 // Soft knee of the average 4:1 reduction, 1.5 log1p(exp((x + 4.9) / 2)): 0.75 dB per dB well
