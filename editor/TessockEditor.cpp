@@ -466,14 +466,21 @@ const juce::Path& TessockEditor::opaqueOutline (const juce::Image& image)
             x1 = juce::jmax (x1, right[(size_t) y]);
         }
         if (x1 >= x0)
-            spans.push_back ({ y0, juce::jmin (h, y0 + band), juce::jmax (0, x0 - margin), juce::jmin (w, x1 + 1 + margin) });
+            spans.push_back ({ y0, juce::jmin (h, y0 + band), x0 - margin, x1 + 1 + margin });
         else if (! spans.empty())
-            spans.push_back ({ y0, juce::jmin (h, y0 + band), -1, -1 });
+            spans.push_back ({ y0, juce::jmin (h, y0 + band), w, -1 });
     }
-    while (! spans.empty() && spans.back().x0 < 0)
+    while (! spans.empty() && spans.back().x1 < 0)
         spans.pop_back();
+    // Past the picture's own edges, so the outline never trims the edge pixels the picture's
+    // outline smooths.
+    if (! spans.empty())
+    {
+        spans.front().top -= margin;
+        spans.back().bottom += margin;
+    }
     for (size_t i = 1; i < spans.size(); ++i)
-        if (spans[i].x0 < 0)
+        if (spans[i].x1 < 0)
         {
             spans[i].x0 = spans[i - 1].x0;
             spans[i].x1 = spans[i - 1].x1;

@@ -28,6 +28,19 @@ struct TessockEditorProbe
     static juce::Rectangle<float> ashClip (TessockEditor& e) { return e.ashClip(); }
     static juce::Rectangle<float> plumeBounds (TessockEditor& e, double t) { return e.plumeBounds (t); }
     static void repaintDesign (TessockEditor& e, juce::Rectangle<float> r) { e.repaintDesign (r); }
+    static void drawLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
+                           juce::AffineTransform t, float a) { e.drawLayer (g, n, r, t, a); }
+    static void drawSparseLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
+                                 juce::AffineTransform t, float a) { e.drawSparseLayer (g, n, r, t, a); }
+    static void drawMasked (TessockEditor& e, juce::Graphics& g, const juce::String& n, const juce::Image& mask)
+    {
+        e.drawMasked (g, n, mask);
+    }
+    static void stretchMask (const juce::Image& mask, const juce::AffineTransform& toDevice, juce::Rectangle<int> area,
+                             juce::Image& out)
+    {
+        TessockEditor::stretchMask (mask, toDevice, toDevice.inverted(), area, out);
+    }
 
     TESSOCK_PROBE_FIELD (knob)
     TESSOCK_PROBE_FIELD (glow)
@@ -85,6 +98,8 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (lastTickMs)
     TESSOCK_PROBE_FIELD (spokenDb)
     TESSOCK_PROBE_FIELD (sceneCache)
+    TESSOCK_PROBE_FIELD (sceneCacheTransform)
+    TESSOCK_PROBE_FIELD (drawingSceneCache)
 };
 
 namespace editortest

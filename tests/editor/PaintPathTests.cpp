@@ -1,0 +1,154 @@
+// The scene's cheaper drawing paths against the plain renderer calls they stand in for: pictures
+// clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted.
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace editortest;
+
+namespace
+{
+// Largest difference of any channel, and how many channel values differ by more than `slack`.
+std::pair<int, int> compare (const juce::Image& a, const juce::Image& b, int slack)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int worst = 0, over = 0;
+    for (int y = 0; y < da.height; ++y)
+        for (int x = 0; x < da.width * da.pixelStride; ++x)
+        {
+            const int d = std::abs ((int) da.getLinePointer (y)[x] - (int) db.getLinePointer (y)[x]);
+            worst = juce::jmax (worst, d);
+            over += d > slack ? 1 : 0;
+        }
+    return { worst, over };
+}
+
+juce::Image canvas (int w, int h, juce::Colour fill)
+{
+    juce::Image image (juce::Image::ARGB, w, h, false);
+    image.clear (image.getBounds(), fill);
+    return image;
+}
+} // namespace
+
+TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
+{
+    Rig rig;
+    auto& e = rig.e();
+    e.setSize (560, 420);
+    const auto rect = Probe::entry (e, "plume");
+    const auto root = Probe::point (e, "plumeRoot");
+
+    // Turned, shrunk and moved as the plumes are, at one and three times, over an opaque scene.
+    for (float scale : { 1.0f, 3.0f })
+        for (float turn : { -44.0f, -40.0f, -36.0f })
+            for (float size : { 0.55f, 0.715f })
+            {
+                const auto t = juce::AffineTransform::translation (-root.x, -root.y)
+                                   .scaled (size)
+                                   .rotated (turn * juce::MathConstants<float>::pi / 180.0f)
+                                   .translated (340.3f, 225.7f);
+                auto whole = canvas ((int) (560 * scale), (int) (420 * scale), juce::Colour (0xff705040));
+                auto sparse = whole.createCopy();
+                {
+                    juce::Graphics g (whole);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    Probe::drawLayer (e, g, "plume", rect, t, 0.7f);
+                }
+                {
+                    juce::Graphics g (sparse);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    Probe::drawSparseLayer (e, g, "plume", rect, t, 0.7f);
+                }
+                const auto [worst, over] = compare (whole, sparse, 1);
+                EXPECT_LE (worst, 3) << scale << "x, " << turn << " degrees, size " << size;
+                EXPECT_LT (over, 20) << scale << "x, " << turn << " degrees, size " << size;
+                EXPECT_GT (compare (whole, canvas (whole.getWidth(), whole.getHeight(), juce::Colour (0xff705040)), 5).second, 1000)
+                    << "the plume was drawn at all";
+            }
+}
+
+TEST (EditorPaintPaths, StretchedMasksMatchTheRenderersResampling)
+{
+    juce::Random random (7);
+    juce::Image mask (juce::Image::SingleChannel, 24, 12, false);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 24; ++x)
+            mask.setPixelAt (x, y, juce::Colour::greyLevel (0.0f).withAlpha ((juce::uint8) random.nextInt (256)));
+
+    // Whole and fractional stretches and offsets, as the box gets at different window sizes.
+    for (auto toDevice : { juce::AffineTransform::scale (2.0f, 2.011f).translated (35.0f, 104.0f),
+                           juce::AffineTransform::scale (3.0f, 3.0167f).translated (105.0f, 312.0f),
+                           juce::AffineTransform::scale (2.7f, 2.3f).translated (17.4f, 9.6f) })
+    {
+        const auto area = mask.getBounds().toFloat().transformedBy (toDevice).getSmallestIntegerContainer();
+        juce::Image reference (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics g (reference);
+            g.setColour (juce::Colours::white);
+            g.drawImageTransformed (mask, toDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
+        }
+        juce::Image stretched (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+        Probe::stretchMask (mask, toDevice, area, stretched);
+
+        // Inside, the same bilinear steps up to rounding; along the edge the coverage is estimated.
+        const juce::Image::BitmapData a (reference, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (stretched, juce::Image::BitmapData::readOnly);
+        int inner = 0, edge = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const int d = std::abs ((int) *a.getPixelPointer (x, y) - (int) *b.getPixelPointer (x, y));
+                const bool border = x == 0 || y == 0 || x == a.width - 1 || y == a.height - 1;
+                (border ? edge : inner) = juce::jmax (border ? edge : inner, d);
+            }
+        EXPECT_LE (inner, 2);
+        EXPECT_LE (edge, 3);
+    }
+}
+
+TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
+{
+    for (float scale : { 1.0f, 3.0f })
+    {
+        Rig rig (45.0f);
+        auto& e = rig.e();
+        e.setSize (560, 420);
+        runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f); // the puff is out
+        Probe::updateDissolveMask (e, 0.45f);
+        Probe::updatePuffMask (e, 0.35f);
+
+        // Painting once sets up the cache's pixels, which here are the image's own.
+        juce::Image warmUp (juce::Image::ARGB, (int) (560 * scale), (int) (420 * scale), true);
+        {
+            juce::Graphics g (warmUp);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            e.paintEntireComponent (g, false);
+        }
+
+        for (auto* which : { "dissolve", "puff" })
+        {
+            const bool dissolve = juce::String (which) == "dissolve";
+            const auto& mask = dissolve ? Probe::dissolveMask (e) : Probe::puffMask (e);
+            const juce::String picture = dissolve ? "box60" : "puff";
+            auto clipped = canvas ((int) (560 * scale), (int) (420 * scale), juce::Colour (0xff304050));
+            auto blitted = clipped.createCopy();
+            {
+                juce::Graphics g (clipped);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                Probe::drawMasked (e, g, picture, mask);
+            }
+            {
+                juce::Graphics g (blitted);
+                g.addTransform (Probe::sceneCacheTransform (e));
+                Probe::drawingSceneCache (e) = true;
+                Probe::drawMasked (e, g, picture, mask);
+                Probe::drawingSceneCache (e) = false;
+            }
+            const auto [worst, over] = compare (clipped, blitted, 2);
+            EXPECT_LE (worst, 4) << which << " at " << scale << "x";
+            EXPECT_LT (over, 40) << which << " at " << scale << "x";
+        }
+    }
+}
