@@ -25,7 +25,7 @@ expect '^\s+Name:\s+Tessock$'
 expect '^\s+Class:\s+Compressor Plugin$'
 expect '^\s+Author:\s+Wendlecraft$'
 expect '^\s+Author Homepage:\s+https://wendlecraft.com$'
-if echo "$info" | grep -q "Author Email"; then echo "empty maintainer mailbox declared"; exit 1; fi
+if grep -q "Author Email" <<<"$info"; then echo "empty maintainer mailbox declared"; exit 1; fi
 [ "$(echo "$info" | grep -c 'lv2core#AudioPort')" -eq 4 ] || { echo "expected four audio ports"; exit 1; }
 
 grep -q 'doap:description "A cheap drum-bus squeeze that pumps, and hisses in the gaps."' "$folder/Tessock.lv2/dsp.ttl"

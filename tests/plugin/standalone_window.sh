@@ -48,7 +48,7 @@ for _ in $(seq 1 25); do
   sleep 0.2
 done
 [ -n "$info" ] || { echo "the Tessock window went away"; exit 1; }
-echo "$info" | grep -q "Map State: IsViewable" || { echo "the window is not shown"; echo "$info"; exit 1; }
+grep -q "Map State: IsViewable" <<<"$info" || { echo "the window is not shown"; echo "$info"; exit 1; }
 width="$(echo "$info" | awk '/Width:/ { print $2 }')"
 height="$(echo "$info" | awk '/Height:/ { print $2 }')"
 if [ "$width" -lt 560 ] || [ "$height" -lt 420 ]; then

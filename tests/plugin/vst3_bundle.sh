@@ -6,5 +6,6 @@ module="$1"
 for text in "Fx|Dynamics" "Tessock" "Wendlecraft" "0.1.2"; do
   grep -aqF "$text" "$module" || { echo "the module lacks \"$text\""; exit 1; }
 done
-nm -D --defined-only "$module" | grep -q ' GetPluginFactory$' || { echo "no GetPluginFactory export"; exit 1; }
+exports="$(nm -D --defined-only "$module")"
+grep -q ' GetPluginFactory$' <<<"$exports" || { echo "no GetPluginFactory export"; exit 1; }
 echo "VST3 module: identity and category present"
