@@ -236,7 +236,20 @@ void TessockEditor::paintScene (juce::Graphics& g)
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (content);
 
-    if (shownPlume > 0.0f)
+    // The layers sit on the cache's pixel grid; where that grid falls between the window's pixels
+    // the plumes are resampled straight into the window instead, so they are not resampled twice.
+    auto onWholePixels = [] (float v) { return std::abs (v - std::round (v)) < 0.002f; };
+    if (shownPlume > 0.0f && ! (onWholePixels ((float) content.getX() * k) && onWholePixels ((float) content.getY() * k)))
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const double phase = i * 0.5 + shownPlumeClock / 6.0;
+            const float fraction = (float) (phase - std::floor (phase));
+            drawSparseLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
+                             std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+        }
+    }
+    else if (shownPlume > 0.0f)
     {
         updatePlumeLayers();
         for (const auto& layer : plumeLayers)
