@@ -227,7 +227,8 @@ private:
         juce::Image image;
         // The masked picture itself, premultiplied by the mask, so drawing it is a plain blit.
         juce::String picture;
-        juce::Image pictureImage, masked;
+        juce::Image pictureImage, masked, maskedPart;
+        juce::Rectangle<int> maskedShown; // where masked is not fully transparent
         bool maskedValid = false;
     };
     DeviceMask deviceMasks[2];

@@ -7,6 +7,8 @@
 
 namespace
 {
+const juce::Image emptyImage;
+
 // Normalised elliptical distance of p from the centre of the ellipse inscribed in r.
 float ellipseDistance (juce::Point<float> p, juce::Rectangle<float> r)
 {
@@ -196,21 +198,41 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
         const juce::Image::BitmapData m (resampled, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData p (slot.pictureImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (slot.masked, juce::Image::BitmapData::writeOnly);
+        int left = out.width, right = -1, top = out.height, bottom = -1;
         for (int y = 0; y < out.height; ++y)
         {
             const auto* level = m.getLinePointer (y);
             const auto* in = reinterpret_cast<const juce::uint32*> (p.getLinePointer (y));
             auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+            int first = out.width, last = -1;
             for (int x = 0; x < out.width; ++x)
             {
                 const juce::uint32 k = level[x * m.pixelStride], v = in[x];
                 o[x] = k >= 255 ? v
                                 : (((v & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu) | ((((v >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u);
+                if (o[x] != 0)
+                {
+                    first = juce::jmin (first, x);
+                    last = x;
+                }
+            }
+            if (last >= 0)
+            {
+                left = juce::jmin (left, first);
+                right = juce::jmax (right, last);
+                top = juce::jmin (top, y);
+                bottom = y;
             }
         }
+        // Fully transparent pixels blend to nothing, so only the part that shows is kept for drawing.
+        slot.maskedShown = right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right + 1 - left, bottom + 1 - top);
+        slot.maskedPart = slot.maskedShown.isEmpty() ? juce::Image() : slot.masked.getClippedImage (slot.maskedShown);
         slot.maskedValid = true;
     }
-    return slot.masked;
+    if (slot.maskedShown.isEmpty())
+        return emptyImage;
+    area = slot.maskedShown.translated (area.getX(), area.getY());
+    return slot.maskedPart;
 }
 
 void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
