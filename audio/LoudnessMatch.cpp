@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "audio/CpuDispatch.h"
+#include "audio/OnePole.h"
 #include "audio/VectorMath.h"
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
@@ -14,44 +15,16 @@
 #define TESSOCK_WIDE_CANDIDATES 1
 #endif
 
-namespace
-{
-double coefficientFor (double seconds, double rate)
-{
-    return -std::expm1 (-1.0 / (seconds * rate));
-}
-} // namespace
-
 void LoudnessMatch::prepare (double rate)
 {
     sampleRate = rate;
     wide = cpudispatch::wideVectors();
 
-    {
-        const double k = std::tan (5284.078578647628 / rate);
-        const double vh = std::pow (10.0, 0.19999219269866736);
-        const double vb = std::pow (vh, 0.4996667741545416);
-        const double q = 0.7071752369554196;
-        const double a0 = 1.0 + k / q + k * k;
-        stage1.b0 = (vh + vb * k / q + k * k) / a0;
-        stage1.b1 = 2.0 * (k * k - vh) / a0;
-        stage1.b2 = (vh - vb * k / q + k * k) / a0;
-        stage1.a1 = 2.0 * (k * k - 1.0) / a0;
-        stage1.a2 = (1.0 - k / q + k * k) / a0;
-    }
-    {
-        const double k = std::tan (119.8061151453059 / rate);
-        const double q = 0.5003270373238773;
-        const double d = 1.0 + k / q + k * k;
-        stage2.b0 = 1.0;
-        stage2.b1 = -2.0;
-        stage2.b2 = 1.0;
-        stage2.a1 = 2.0 * (k * k - 1.0) / d;
-        stage2.a2 = (1.0 - k / q + k * k) / d;
-    }
+    stage1 = kweighting::shelf (rate);
+    stage2 = kweighting::highPass (rate);
 
-    reductionCoef = coefficientFor (0.002, rate);
-    matchCoef = coefficientFor (0.05, rate);
+    reductionCoef = onePoleCoefficient (0.002, rate);
+    matchCoef = onePoleCoefficient (0.05, rate);
     stepCoef = 1.0 - std::exp (-32.0 / (4.0 * rate));
 
     for (auto& channel : filterState)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/KWeighting.h"
+
 class LoudnessMatch
 {
 public:
@@ -12,10 +14,7 @@ public:
     /** The per-sample arrays carry one spare lane so candidates go through in groups of four. */
     static constexpr int paddedCandidates = 20;
 
-    struct Biquad
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
+    using Biquad = BiquadCoefficients;
 
     void prepare (double sampleRate);
 

@@ -1,12 +1,13 @@
 // Part level from gated 50 ms windows, with a slow evidence count for part changes.
 #include "audio/PartTracker.h"
+#include "audio/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
 
 void PartTracker::prepare (double sampleRate)
 {
-    smoothCoef = -std::expm1 (-1.0 / (0.5 * sampleRate));
+    smoothCoef = onePoleCoefficient (0.5, sampleRate);
     windowLength = std::max (1, static_cast<int> (std::lround (0.05 * sampleRate)));
     windowSum = 0.0;
     windowCount = 0;

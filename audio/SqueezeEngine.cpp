@@ -1,6 +1,7 @@
 // The per-sample squeeze: detector, 4:1 reduction, make-up model, loudness correction and hiss.
 #include "audio/SqueezeEngine.h"
 #include "audio/CpuDispatch.h"
+#include "audio/OnePole.h"
 #include "audio/VectorMath.h"
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
@@ -15,10 +16,6 @@
 
 namespace
 {
-double coefficientFor (double seconds, double rate)
-{
-    return -std::expm1 (-1.0 / (seconds * rate));
-}
 
 // Residual corrections of the make-up model; rows are part levels, columns squeeze 0, 0.1 .. 1.
 constexpr float makeUpLevels[6] = { -36.0f, -30.0f, -24.0f, -18.0f, -12.0f, -6.0f };
@@ -155,10 +152,10 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     // A rate that is not a positive number counts as 44100 (an infinite one would leave the hiss
     // design dividing by zero and its pre-roll length undefined).
     sampleRate = rate > 0.0 && std::isfinite (rate) ? rate : 44100.0;
-    attackCoef = coefficientFor (0.01, sampleRate);
-    releaseCoef = coefficientFor (0.1, sampleRate);
-    reductionCoef = coefficientFor (0.002, sampleRate);
-    squeezeCoef = coefficientFor (0.02, sampleRate);
+    attackCoef = onePoleCoefficient (0.01, sampleRate);
+    releaseCoef = onePoleCoefficient (0.1, sampleRate);
+    reductionCoef = onePoleCoefficient (0.002, sampleRate);
+    squeezeCoef = onePoleCoefficient (0.02, sampleRate);
     partTracker.prepare (sampleRate);
     loudnessMatch.prepare (sampleRate);
     wide = cpudispatch::wideVectors();

@@ -1,6 +1,8 @@
 // K-weighting filters from their analogue prototypes, so the figures hold at any sample rate.
 #include "tools/render/LoudnessMeter.h"
 
+#include "audio/KWeighting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,28 +13,8 @@ void LoudnessMeter::prepare (double sampleRate, int numChannels)
     rate = sampleRate;
     channelCount = numChannels;
 
-    {   // high-frequency shelf (+4 dB above about 1.7 kHz)
-        const double f0 = 1681.974450955533, gain = 3.999843853973347, q = 0.7071752369554196;
-        const double k = std::tan (std::numbers::pi * f0 / rate);
-        const double vh = std::pow (10.0, gain / 20.0);
-        const double vb = std::pow (vh, 0.4996667741545416);
-        const double a0 = 1.0 + k / q + k * k;
-        shelf.b0 = (vh + vb * k / q + k * k) / a0;
-        shelf.b1 = 2.0 * (k * k - vh) / a0;
-        shelf.b2 = (vh - vb * k / q + k * k) / a0;
-        shelf.a1 = 2.0 * (k * k - 1.0) / a0;
-        shelf.a2 = (1.0 - k / q + k * k) / a0;
-    }
-    {   // high pass around 38 Hz
-        const double f0 = 38.13547087602444, q = 0.5003270373238773;
-        const double k = std::tan (std::numbers::pi * f0 / rate);
-        const double a0 = 1.0 + k / q + k * k;
-        highPass.b0 = 1.0;
-        highPass.b1 = -2.0;
-        highPass.b2 = 1.0;
-        highPass.a1 = 2.0 * (k * k - 1.0) / a0;
-        highPass.a2 = (1.0 - k / q + k * k) / a0;
-    }
+    shelf = kweighting::shelf (rate);
+    highPass = kweighting::highPass (rate);
 
     oversampling = rate < 96000.0 ? 4 : (rate < 192000.0 ? 2 : 1);
     const int length = oversampling * tapsPerPhase;

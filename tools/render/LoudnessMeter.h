@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "audio/KWeighting.h"
 #include <vector>
 
 class LoudnessMeter
@@ -24,10 +26,7 @@ public:
     static double toDecibels (double linear);
 
 private:
-    struct Biquad
-    {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    };
+    using Biquad = BiquadCoefficients;
 
     struct ChannelState
     {

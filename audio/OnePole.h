@@ -1,0 +1,9 @@
+// One-pole smoothing coefficient for a time constant: y += (x - y) x coefficient.
+#pragma once
+
+#include <cmath>
+
+inline double onePoleCoefficient (double seconds, double sampleRate)
+{
+    return -std::expm1 (-1.0 / (seconds * sampleRate));
+}
