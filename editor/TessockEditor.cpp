@@ -384,40 +384,45 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
 
 }
 
-void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
-                               juce::AffineTransform t, float opacity)
+TessockEditor::LayerPlacement TessockEditor::placeLayer (juce::Graphics& g, const juce::String& name,
+                                                        juce::Rectangle<float> rect, juce::AffineTransform t,
+                                                        float opacity) const
 {
     const auto* picture = artSet.find (name);
     if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
-        return;
+        return {};
 
     // A layer wholly outside the area being painted costs nothing, not even a clip test per span.
     const auto toGraphics = t.followedBy (designTransform());
     if (! g.clipRegionIntersects (rect.transformedBy (toGraphics).getSmallestIntegerContainer().expanded (1)))
-        return;
+        return {};
 
     // The layer's own scaling enters the resolution choice, so enlarged layers get finer art.
-    const float displayScale = artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant()));
+    return { picture, toGraphics, artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant())) };
+}
+
+void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
+                               juce::AffineTransform t, float opacity)
+{
+    const auto layer = placeLayer (g, name, rect, t, opacity);
+    if (layer.picture == nullptr)
+        return;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (toGraphics);
+    g.addTransform (layer.toGraphics);
     g.setOpacity (juce::jmin (opacity, 1.0f));
-    picture->draw (g, rect, displayScale, juce::RectanglePlacement::stretchToFit);
+    layer.picture->draw (g, rect, layer.displayScale, juce::RectanglePlacement::stretchToFit);
 }
 
 void TessockEditor::drawSparseLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
                                      juce::AffineTransform t, float opacity)
 {
-    const auto* picture = artSet.find (name);
-    if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
+    const auto layer = placeLayer (g, name, rect, t, opacity);
+    if (layer.picture == nullptr)
         return;
 
-    const auto toGraphics = t.followedBy (designTransform());
-    if (! g.clipRegionIntersects (rect.transformedBy (toGraphics).getSmallestIntegerContainer().expanded (1)))
-        return;
-
-    const float displayScale = artSet.displayScale (g) * std::sqrt (std::abs (t.getDeterminant()));
-    const auto& image = picture->getImage (displayScale);
+    const auto& toGraphics = layer.toGraphics;
+    const auto& image = layer.picture->getImage (layer.displayScale);
     if (! image.isValid())
         return;
 

@@ -115,6 +115,16 @@ private:
     void drawSparseLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                           juce::AffineTransform t, float opacity);
     const juce::Path& opaqueOutline (const juce::Image&);
+    // The picture of a layer that would show in the painted area, with its transform to the
+    // graphics and the display scale to choose its resolution; null when nothing would show.
+    struct LayerPlacement
+    {
+        const zell::ArtImage* picture = nullptr;
+        juce::AffineTransform toGraphics;
+        float displayScale = 1.0f;
+    };
+    LayerPlacement placeLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
+                               juce::AffineTransform t, float opacity) const;
     // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
     juce::Rectangle<float> entry (const juce::String& name) const;
