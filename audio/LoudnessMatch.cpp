@@ -17,6 +17,7 @@
 
 void LoudnessMatch::prepare (double rate)
 {
+    endGroup(); // with the old coefficient's powers
     sampleRate = rate;
     wide = cpudispatch::wideVectors();
 
@@ -34,6 +35,21 @@ void LoudnessMatch::prepare (double rate)
     inputSum = 0.0;
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
     zeroPrefix = paddedCandidates;
+
+    const double factor = 1.0 - reductionCoef;
+    double share = 1.0;
+    for (auto& powers : shareOf)
+    {
+        double power = 1.0;
+        for (auto& value : powers)
+        {
+            value = power;
+            power *= share;
+        }
+        share *= factor;
+    }
+    for (int i = 0; i < numCandidates; ++i)
+        topRatio[i] = std::exp (1.5 * (numCandidates - 1 - i) * 0.23025850929940458);
 }
 
 namespace
@@ -56,6 +72,25 @@ int firstReducingCandidate (double levelDb) noexcept
     return i;
 }
 
+constexpr int topCandidate = LoudnessMatch::numCandidates - 1;
+
+// Levels and reductions (dB) up to which the group's factors all stay normal numbers.
+constexpr double groupLimitDb = 3000.0;
+
+// The largest spread c |delta| for which the Taylor series of exp of each order stays within
+// about 1e-15 of it.
+constexpr double orderReach[LoudnessMatch::maxGroupOrder + 1] = { 1e-15, 4.0e-8, 1.6e-5, 3.5e-4, 2.3e-3,
+                                                                  8.5e-3, 2.2e-2, 4.5e-2, 8.0e-2, 0.13 };
+constexpr double inverseFactorial[LoudnessMatch::maxGroupOrder + 1] = { 1.0, 1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120,
+                                                                        1.0 / 720, 1.0 / 5040, 1.0 / 40320, 1.0 / 362880 };
+
+/** A group member's level test: its target is above 0 (as the target computes it) and
+    the level is within the group's range; a NaN fails it. */
+inline bool keepsGroup (double levelDb, int i) noexcept
+{
+    return levelDb + twiceIndex[i] >= 0.0 && levelDb <= groupLimitDb;
+}
+
 } // namespace
 
 void LoudnessMatch::addSample (double p, double levelDb) noexcept
@@ -68,17 +103,19 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
     while (count > 0)
     {
         const int n = std::min (count, 32 - sampleCount);
+        if (sampleCount == 0)
+            formGroup();
 
         // Candidates below start hold no reduction now and get none in these samples: their sums
-        // stay equal to inputSum. The rest go through in groups of four, on either path (one
-        // that holds and keeps 0 adds exactly p each sample).
+        // stay equal to inputSum. The rest go through in pairs, on either path (one that holds
+        // and keeps 0 adds exactly p each sample), except the group's.
         // The first reducing candidate only moves down as the level rises: the run's loudest
         // sample decides (a NaN level reduces nothing).
         double loudest = -std::numeric_limits<double>::infinity();
         for (int k = 0; k < n; ++k)
             loudest = levelDb[k] > loudest ? levelDb[k] : loudest;
         const int first = std::min (firstLive, firstReducingCandidate (loudest));
-        const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix) & ~3;
+        const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix) & ~1;
         if (start < zeroPrefix)
         {
             for (int i = start; i < zeroPrefix; ++i)
@@ -88,12 +125,28 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         for (int k = 0; k < n; ++k)
             inputSum += p[k];
 
+        // The group takes samples until one whose level drops its lowest members; those go on
+        // one by one from that sample. Every sample sees the same operations however the
+        // samples are split into runs.
+        for (int k = 0; k < n;)
+        {
+            const int taken = grouped ? runGroup (p + k, levelDb + k, n - k) : n - k;
+            const int end = grouped ? groupLow : paddedCandidates;
+            if (start < end && taken > 0)
+            {
 #if TESSOCK_WIDE_CANDIDATES
-        if (wide)
-            runCandidatesWide (start, p, levelDb, n);
-        else
+                if (wide)
+                    runCandidatesWide (start, end, p + k, levelDb + k, taken);
+                else
 #endif
-            runCandidates (start, p, levelDb, n);
+                    runCandidates (start, end, p + k, levelDb + k, taken);
+            }
+            k += taken;
+            if (k < n)
+                shrinkGroup (levelDb[k]);
+        }
+        if (grouped)
+            writeGroupReductions (groupLow, topCandidate);
 
         int live = start;
         while (live < numCandidates && candidateReductionDb[live] == 0.0)
@@ -102,9 +155,138 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
 
         sampleCount += n;
         if (sampleCount >= 32)
+        {
+            if (grouped)
+                closeGroupSums (groupLow, numCandidates);
+            endGroup();
             step();
+        }
         p += n, levelDb += n, count -= n;
     }
+}
+
+void LoudnessMatch::formGroup() noexcept
+{
+    grouped = false;
+    // A member's reduction keeps at least this share of itself through a step (its targets
+    // stay above 0). Members stay above 1e-3 dB, far from the snap to 0, and large beside the
+    // rounding of the top reduction that their own is worked out from.
+    const double kept = shareOf[32][1];
+    auto holds = [kept] (double r) { return r * kept > 1e-3 && r <= groupLimitDb; };
+    const double top = candidateReductionDb[topCandidate];
+    if (! holds (top))
+        return;
+
+    int low = topCandidate;
+    double widest = 0.0;
+    groupDelta[topCandidate] = 0.0;
+    for (int i = topCandidate - 1; i >= 0; --i)
+    {
+        const double r = candidateReductionDb[i];
+        const double delta = (r - top) + 1.5 * (topCandidate - i);
+        const double spread = std::abs (delta * dbToNeper);
+        if (! holds (r) || ! (spread <= orderReach[maxGroupOrder]))
+            break;
+        groupDelta[i] = delta;
+        widest = std::max (widest, spread);
+        low = i;
+    }
+    groupLow = (low + 1) & ~1; // the candidates below go in pairs
+    groupOrder = 0;
+    while (widest > orderReach[groupOrder])
+        ++groupOrder;
+    groupSamples = 0;
+    std::fill (std::begin (groupMoments), std::end (groupMoments), 0.0);
+    grouped = true;
+}
+
+int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count) noexcept
+{
+    // The top candidate's reduction through the samples the group keeps, exactly as a
+    // candidate's own smoothing computes it (no snap: it stays well above it).
+    alignas (16) double reduction[34];
+    double r = candidateReductionDb[topCandidate];
+    int taken = 0;
+    for (; taken < count; ++taken)
+    {
+        const double level = levelDb[taken];
+        if (! keepsGroup (level, groupLow))
+            break;
+        const double target = 0.75 * std::max (level + twiceIndex[topCandidate], 0.0);
+        r += (target - r) * reductionCoef;
+        reduction[taken] = r;
+    }
+    candidateReductionDb[topCandidate] = r;
+    reduction[taken] = 0.0; // the spare lane of an odd count
+
+#if defined(__SSE2__)
+    const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
+    for (int k = 0; k < taken; k += 2)
+        _mm_store_pd (reduction + k, vectormath::expFine (_mm_mul_pd (_mm_load_pd (reduction + k), minusNeper)));
+    const int pairs = (groupOrder + 2) / 2;
+    __m128d moment[(maxGroupOrder + 2) / 2];
+    for (int q = 0; q < pairs; ++q)
+        moment[q] = _mm_load_pd (groupMoments + 2 * q);
+    for (int k = 0; k < taken; ++k)
+    {
+        const __m128d w = _mm_set1_pd (p[k] * reduction[k]);
+        const double* share = shareOf[++groupSamples];
+        for (int q = 0; q < pairs; ++q)
+            moment[q] = _mm_add_pd (moment[q], _mm_mul_pd (w, _mm_load_pd (share + 2 * q)));
+    }
+    for (int q = 0; q < pairs; ++q)
+        _mm_store_pd (groupMoments + 2 * q, moment[q]);
+#else
+    for (int k = 0; k < taken; ++k)
+    {
+        const double w = p[k] * std::exp (-reduction[k] * dbToNeper);
+        const double* share = shareOf[++groupSamples];
+        for (int m = 0; m <= groupOrder; ++m)
+            groupMoments[m] += w * share[m];
+    }
+#endif
+    return taken;
+}
+
+void LoudnessMatch::shrinkGroup (double levelDb) noexcept
+{
+    int low = groupLow;
+    while (low < numCandidates && ! keepsGroup (levelDb, low))
+        ++low;
+    low = (low + 1) & ~1;
+    const int to = std::min (low, numCandidates);
+    closeGroupSums (groupLow, to);
+    writeGroupReductions (groupLow, std::min (to, topCandidate));
+    groupLow = low;
+    if (low >= numCandidates)
+        grouped = false;
+}
+
+void LoudnessMatch::writeGroupReductions (int from, int to) noexcept
+{
+    const double share = shareOf[groupSamples][1];
+    const double top = candidateReductionDb[topCandidate];
+    for (int i = from; i < to; ++i)
+        candidateReductionDb[i] = top + (1.5 * (i - topCandidate) + share * groupDelta[i]);
+}
+
+void LoudnessMatch::closeGroupSums (int from, int to) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        const double x = -dbToNeper * groupDelta[i];
+        double series = groupMoments[groupOrder] * inverseFactorial[groupOrder];
+        for (int m = groupOrder - 1; m >= 0; --m)
+            series = series * x + groupMoments[m] * inverseFactorial[m];
+        candidateSum[i] += topRatio[i] * series;
+    }
+}
+
+void LoudnessMatch::endGroup() noexcept
+{
+    if (grouped)
+        writeGroupReductions (groupLow, topCandidate);
+    grouped = false;
 }
 
 namespace
@@ -166,19 +348,22 @@ void LoudnessMatch::candidatePairs (int i0, const double* p, const double* level
 }
 #endif
 
-void LoudnessMatch::runCandidates (int start, const double* p, const double* levelDb, int count) noexcept
+void LoudnessMatch::runCandidates (int start, int end, const double* p, const double* levelDb, int count) noexcept
 {
 #if defined(__SSE2__)
-    for (int i = start; i < paddedCandidates; i += 8)
+    for (int i = start; i < end; i += 8)
     {
-        if (paddedCandidates - i >= 8)
-            candidatePairs<4> (i, p, levelDb, count);
-        else
-            candidatePairs<2> (i, p, levelDb, count);
+        switch (std::min (end - i, 8) / 2)
+        {
+            case 4: candidatePairs<4> (i, p, levelDb, count); break;
+            case 3: candidatePairs<3> (i, p, levelDb, count); break;
+            case 2: candidatePairs<2> (i, p, levelDb, count); break;
+            default: candidatePairs<1> (i, p, levelDb, count); break;
+        }
     }
 #else
     for (int k = 0; k < count; ++k)
-        for (int i = start; i < paddedCandidates; ++i)
+        for (int i = start; i < end; ++i)
         {
             const double target = 0.75 * std::max (levelDb[k] + twiceIndex[i], 0.0);
             double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
@@ -207,15 +392,15 @@ __attribute__ ((target ("avx2"))) void LoudnessMatch::candidateQuads (int i0, co
     __m256d r[quads], sum[quads];
     for (int j = 0; j < quads; ++j)
     {
-        r[j] = _mm256_load_pd (candidateReductionDb + i0 + 4 * j);
-        sum[j] = _mm256_load_pd (candidateSum + i0 + 4 * j);
+        r[j] = _mm256_loadu_pd (candidateReductionDb + i0 + 4 * j);
+        sum[j] = _mm256_loadu_pd (candidateSum + i0 + 4 * j);
     }
     for (int k = 0; k < count; ++k)
     {
         const __m256d vp = _mm256_set1_pd (p[k]), level = _mm256_set1_pd (levelDb[k]);
         for (int j = 0; j < quads; ++j)
         {
-            const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_load_pd (twiceIndex + i0 + 4 * j)), zero));
+            const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_loadu_pd (twiceIndex + i0 + 4 * j)), zero));
             r[j] = _mm256_add_pd (r[j], _mm256_mul_pd (_mm256_sub_pd (target, r[j]), coef));
             r[j] = _mm256_andnot_pd (_mm256_cmp_pd (r[j], snap, _CMP_LT_OQ), r[j]);
 
@@ -245,20 +430,23 @@ __attribute__ ((target ("avx2"))) void LoudnessMatch::candidateQuads (int i0, co
     }
     for (int j = 0; j < quads; ++j)
     {
-        _mm256_store_pd (candidateReductionDb + i0 + 4 * j, r[j]);
-        _mm256_store_pd (candidateSum + i0 + 4 * j, sum[j]);
+        _mm256_storeu_pd (candidateReductionDb + i0 + 4 * j, r[j]);
+        _mm256_storeu_pd (candidateSum + i0 + 4 * j, sum[j]);
     }
 }
 
-__attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int start, const double* p, const double* levelDb, int count) noexcept
+__attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int start, int end, const double* p, const double* levelDb, int count) noexcept
 {
-    for (int i = start; i < paddedCandidates; i += 8)
+    int i = start;
+    for (; end - i >= 8; i += 8)
+        candidateQuads<2> (i, p, levelDb, count);
+    if (end - i >= 4)
     {
-        if (paddedCandidates - i >= 8)
-            candidateQuads<2> (i, p, levelDb, count);
-        else
-            candidateQuads<1> (i, p, levelDb, count);
+        candidateQuads<1> (i, p, levelDb, count);
+        i += 4;
     }
+    if (end - i >= 2)
+        candidatePairs<1> (i, p, levelDb, count);
 }
 #endif
 
@@ -338,6 +526,7 @@ void LoudnessMatch::lossInDecibels() noexcept
 
 void LoudnessMatch::reset (double start) noexcept
 {
+    endGroup();
     inputSlow1 = inputSlow2 = 0.0;
     std::fill (std::begin (candidateSlow1), std::end (candidateSlow1), 0.0);
     std::fill (std::begin (candidateSlow2), std::end (candidateSlow2), 0.0);

@@ -87,12 +87,28 @@ public:
     double matchDb = 0.0;
     bool lossValid = false;
 
+    /** Longest Taylor series the candidate group uses for its spread (orders 0 to 9). */
+    static constexpr int maxGroupOrder = 9;
+
 private:
     void step() noexcept;
     void lossInDecibels() noexcept;
     // The candidates from start on (a multiple of four) through count samples.
-    void runCandidates (int start, const double* p, const double* levelDb, int count) noexcept;
-    void runCandidatesWide (int start, const double* p, const double* levelDb, int count) noexcept;
+    void runCandidates (int start, int end, const double* p, const double* levelDb, int count) noexcept;
+    void runCandidatesWide (int start, int end, const double* p, const double* levelDb, int count) noexcept;
+
+    // The candidate group: candidates from groupLow to the top one whose targets stayed
+    // above 0 through this step. Their reductions differ from the top one's by a constant plus
+    // a spread that shrinks by the smoothing factor each sample, so every one of their
+    // exponentials is the top one's times a constant times a short series in the spread: the
+    // step keeps the top candidate's sum weighted by powers of that factor (the moments) and
+    // works out each member's reduction and sum when it leaves the group or the step ends.
+    void formGroup() noexcept;
+    int runGroup (const double* p, const double* levelDb, int count) noexcept;
+    void shrinkGroup (double levelDb) noexcept;
+    void writeGroupReductions (int from, int to) noexcept;
+    void closeGroupSums (int from, int to) noexcept;
+    void endGroup() noexcept;
     template <int pairs>
     void candidatePairs (int first, const double* p, const double* levelDb, int count) noexcept;
     template <int quads>
@@ -104,4 +120,14 @@ private:
     int zeroPrefix = paddedCandidates;
     int firstLive = numCandidates;
     bool wide = false; // the 256-bit candidate loop, chosen at prepare
+
+    bool grouped = false;
+    int groupLow = paddedCandidates;
+    int groupSamples = 0; // samples of this step taken by the group
+    int groupOrder = 0;
+    double groupDelta[numCandidates] {}; // each member's spread at the step's start
+    alignas (16) double groupMoments[maxGroupOrder + 1] {};
+    // The smoothing factor's powers: shareOf[j][m] is ((1 - reductionCoef)^j)^m.
+    alignas (16) double shareOf[33][maxGroupOrder + 1] {};
+    double topRatio[numCandidates] {}; // exp(-c R_i) / exp(-c R_top) without the spread
 };
