@@ -115,7 +115,7 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         for (int k = 0; k < n; ++k)
             loudest = levelDb[k] > loudest ? levelDb[k] : loudest;
         const int first = std::min (firstLive, firstReducingCandidate (loudest));
-        const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix) & ~1;
+        const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix);
         if (start < zeroPrefix)
         {
             for (int i = start; i < zeroPrefix; ++i)
@@ -131,7 +131,7 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         for (int k = 0; k < n;)
         {
             const int taken = grouped ? runGroup (p + k, levelDb + k, n - k) : n - k;
-            const int end = grouped ? groupLow : paddedCandidates;
+            const int end = grouped ? groupLow : numCandidates;
             if (start < end && taken > 0)
             {
 #if TESSOCK_WIDE_CANDIDATES
@@ -191,7 +191,7 @@ void LoudnessMatch::formGroup() noexcept
         widest = std::max (widest, spread);
         low = i;
     }
-    groupLow = (low + 1) & ~1; // the candidates below go in pairs
+    groupLow = low;
     groupOrder = 0;
     while (widest > orderReach[groupOrder])
         ++groupOrder;
@@ -253,7 +253,6 @@ void LoudnessMatch::shrinkGroup (double levelDb) noexcept
     int low = groupLow;
     while (low < numCandidates && ! keepsGroup (levelDb, low))
         ++low;
-    low = (low + 1) & ~1;
     const int to = std::min (low, numCandidates);
     closeGroupSums (groupLow, to);
     writeGroupReductions (groupLow, std::min (to, topCandidate));
@@ -315,35 +314,47 @@ inline __m128d expLanes (__m128d x) noexcept
 
 // Up to eight candidates at a time run through all samples with their reductions and sums held
 // in registers: a candidate's smoothing is a chain from sample to sample, the groups are not.
+// An odd count leaves the last vector's second lane unused (it holds 0 and adds nothing back).
 #if defined(__SSE2__)
-template <int pairs>
+template <int lanes>
 void LoudnessMatch::candidatePairs (int i0, const double* p, const double* levelDb, int count) noexcept
 {
+    constexpr int vectors = (lanes + 1) / 2;
+    constexpr bool oddTail = (lanes & 1) != 0;
+    auto load = [] (const double* at, int j) { return oddTail && j == vectors - 1 ? _mm_load_sd (at) : _mm_loadu_pd (at); };
+    auto store = [] (double* at, int j, __m128d v)
+    {
+        if (oddTail && j == vectors - 1)
+            _mm_store_sd (at, v);
+        else
+            _mm_storeu_pd (at, v);
+    };
     const __m128d coef = _mm_set1_pd (reductionCoef);
     const __m128d zero = _mm_setzero_pd(), threeQuarters = _mm_set1_pd (0.75), snap = _mm_set1_pd (1e-9);
     const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
-    __m128d r[pairs], sum[pairs];
-    for (int j = 0; j < pairs; ++j)
+    __m128d r[vectors], sum[vectors], twice[vectors];
+    for (int j = 0; j < vectors; ++j)
     {
-        r[j] = _mm_load_pd (candidateReductionDb + i0 + 2 * j);
-        sum[j] = _mm_load_pd (candidateSum + i0 + 2 * j);
+        r[j] = load (candidateReductionDb + i0 + 2 * j, j);
+        sum[j] = load (candidateSum + i0 + 2 * j, j);
+        twice[j] = load (twiceIndex + i0 + 2 * j, j);
     }
     for (int k = 0; k < count; ++k)
     {
         const __m128d vp = _mm_set1_pd (p[k]), level = _mm_set1_pd (levelDb[k]);
-        for (int j = 0; j < pairs; ++j)
+        for (int j = 0; j < vectors; ++j)
         {
-            const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, _mm_load_pd (twiceIndex + i0 + 2 * j)), zero));
+            const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, twice[j]), zero));
             r[j] = _mm_add_pd (r[j], _mm_mul_pd (_mm_sub_pd (target, r[j]), coef));
             r[j] = _mm_andnot_pd (_mm_cmplt_pd (r[j], snap), r[j]);
             // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
             sum[j] = _mm_add_pd (sum[j], _mm_mul_pd (vp, expLanes (_mm_mul_pd (r[j], minusNeper))));
         }
     }
-    for (int j = 0; j < pairs; ++j)
+    for (int j = 0; j < vectors; ++j)
     {
-        _mm_store_pd (candidateReductionDb + i0 + 2 * j, r[j]);
-        _mm_store_pd (candidateSum + i0 + 2 * j, sum[j]);
+        store (candidateReductionDb + i0 + 2 * j, j, r[j]);
+        store (candidateSum + i0 + 2 * j, j, sum[j]);
     }
 }
 #endif
@@ -353,8 +364,12 @@ void LoudnessMatch::runCandidates (int start, int end, const double* p, const do
 #if defined(__SSE2__)
     for (int i = start; i < end; i += 8)
     {
-        switch (std::min (end - i, 8) / 2)
+        switch (std::min (end - i, 8))
         {
+            case 8: candidatePairs<8> (i, p, levelDb, count); break;
+            case 7: candidatePairs<7> (i, p, levelDb, count); break;
+            case 6: candidatePairs<6> (i, p, levelDb, count); break;
+            case 5: candidatePairs<5> (i, p, levelDb, count); break;
             case 4: candidatePairs<4> (i, p, levelDb, count); break;
             case 3: candidatePairs<3> (i, p, levelDb, count); break;
             case 2: candidatePairs<2> (i, p, levelDb, count); break;
@@ -445,7 +460,11 @@ __attribute__ ((target ("avx2"))) void LoudnessMatch::runCandidatesWide (int sta
         candidateQuads<1> (i, p, levelDb, count);
         i += 4;
     }
-    if (end - i >= 2)
+    if (end - i == 3)
+        candidatePairs<3> (i, p, levelDb, count);
+    else if (end - i == 2)
+        candidatePairs<2> (i, p, levelDb, count);
+    else if (end - i == 1)
         candidatePairs<1> (i, p, levelDb, count);
 }
 #endif
