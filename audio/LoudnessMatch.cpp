@@ -200,52 +200,83 @@ void LoudnessMatch::formGroup() noexcept
     grouped = true;
 }
 
-int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count) noexcept
-{
-    // The top candidate's reduction through the samples the group keeps, exactly as a
-    // candidate's own smoothing computes it (no snap: it stays well above it).
-    alignas (16) double reduction[34];
-    double r = candidateReductionDb[topCandidate];
-    int taken = 0;
-    for (; taken < count; ++taken)
-    {
-        const double level = levelDb[taken];
-        if (! keepsGroup (level, groupLow))
-            break;
-        const double target = 0.75 * std::max (level + twiceIndex[topCandidate], 0.0);
-        r += (target - r) * reductionCoef;
-        reduction[taken] = r;
-    }
-    candidateReductionDb[topCandidate] = r;
-    reduction[taken] = 0.0; // the spare lane of an odd count
-
 #if defined(__SSE2__)
+// Two samples at a time in one pass: the top reduction's chain of the next two overlaps the
+// exponentials and moments of these two. The moments stay in registers.
+template <int pairs>
+int LoudnessMatch::runGroupPairs (const double* p, const double* levelDb, int count) noexcept
+{
     const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
-    for (int k = 0; k < taken; k += 2)
-        _mm_store_pd (reduction + k, vectormath::expFine (_mm_mul_pd (_mm_load_pd (reduction + k), minusNeper)));
-    const int pairs = (groupOrder + 2) / 2;
-    __m128d moment[(maxGroupOrder + 2) / 2];
+    __m128d moment[pairs];
     for (int q = 0; q < pairs; ++q)
         moment[q] = _mm_load_pd (groupMoments + 2 * q);
-    for (int k = 0; k < taken; ++k)
+    double r = candidateReductionDb[topCandidate];
+    int samples = groupSamples, taken = 0;
+    auto reduce = [this, &r] (double level)
     {
-        const __m128d w = _mm_set1_pd (p[k] * reduction[k]);
-        const double* share = shareOf[++groupSamples];
+        const double target = 0.75 * std::max (level + twiceIndex[topCandidate], 0.0);
+        r += (target - r) * reductionCoef;
+        return r;
+    };
+    auto accumulate = [&] (double w)
+    {
+        const __m128d vw = _mm_set1_pd (w);
+        const double* share = shareOf[++samples];
         for (int q = 0; q < pairs; ++q)
-            moment[q] = _mm_add_pd (moment[q], _mm_mul_pd (w, _mm_load_pd (share + 2 * q)));
+            moment[q] = _mm_add_pd (moment[q], _mm_mul_pd (vw, _mm_load_pd (share + 2 * q)));
+    };
+    while (taken < count && keepsGroup (levelDb[taken], groupLow))
+    {
+        const bool both = taken + 1 < count && keepsGroup (levelDb[taken + 1], groupLow);
+        const double r0 = reduce (levelDb[taken]);
+        const double r1 = both ? reduce (levelDb[taken + 1]) : 0.0; // a spare lane when alone
+        alignas (16) double e[2];
+        _mm_store_pd (e, vectormath::expFine (_mm_mul_pd (_mm_set_pd (r1, r0), minusNeper)));
+        accumulate (p[taken] * e[0]);
+        if (! both)
+        {
+            ++taken;
+            break;
+        }
+        accumulate (p[taken + 1] * e[1]);
+        taken += 2;
     }
     for (int q = 0; q < pairs; ++q)
         _mm_store_pd (groupMoments + 2 * q, moment[q]);
-#else
-    for (int k = 0; k < taken; ++k)
+    candidateReductionDb[topCandidate] = r;
+    groupSamples = samples;
+    return taken;
+}
+#endif
+
+int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count) noexcept
+{
+    // The top candidate's reduction goes exactly as a candidate's own smoothing computes it
+    // (no snap: it stays well above it).
+#if defined(__SSE2__)
+    switch ((groupOrder + 2) / 2)
     {
-        const double w = p[k] * std::exp (-reduction[k] * dbToNeper);
+        case 1: return runGroupPairs<1> (p, levelDb, count);
+        case 2: return runGroupPairs<2> (p, levelDb, count);
+        case 3: return runGroupPairs<3> (p, levelDb, count);
+        case 4: return runGroupPairs<4> (p, levelDb, count);
+        default: return runGroupPairs<5> (p, levelDb, count);
+    }
+#else
+    double r = candidateReductionDb[topCandidate];
+    int taken = 0;
+    for (; taken < count && keepsGroup (levelDb[taken], groupLow); ++taken)
+    {
+        const double target = 0.75 * std::max (levelDb[taken] + twiceIndex[topCandidate], 0.0);
+        r += (target - r) * reductionCoef;
+        const double w = p[taken] * std::exp (-r * dbToNeper);
         const double* share = shareOf[++groupSamples];
         for (int m = 0; m <= groupOrder; ++m)
             groupMoments[m] += w * share[m];
     }
-#endif
+    candidateReductionDb[topCandidate] = r;
     return taken;
+#endif
 }
 
 void LoudnessMatch::shrinkGroup (double levelDb) noexcept

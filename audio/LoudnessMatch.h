@@ -40,6 +40,22 @@ public:
     /** Moves matchDb one sample toward its target. */
     void update (double squeeze, double makeUpDb) noexcept
     {
+        updateWithLoss (squeeze, lossAt (squeeze), makeUpDb);
+    }
+
+    /** The measured loss update() uses at a squeeze above 0; it changes only with a step. */
+    double lossAt (double squeeze) const noexcept
+    {
+        if (! lossValid || ! (squeeze > 0.0))
+            return 0.0;
+        const double x = std::clamp (18.0 * squeeze, 0.0, 18.0);
+        const int j = std::min (static_cast<int> (x), 17);
+        return lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
+    }
+
+    /** update() with lossAt (squeeze) already looked up. */
+    void updateWithLoss (double squeeze, double loss, double makeUpDb) noexcept
+    {
         if (! (squeeze > 0.0))
         {
             matchDb += (0.0 - matchDb) * matchCoef;
@@ -48,14 +64,7 @@ public:
             return;
         }
 
-        double target = startDb;
-        if (lossValid)
-        {
-            const double x = std::clamp (18.0 * squeeze, 0.0, 18.0);
-            const int j = std::min (static_cast<int> (x), 17);
-            const double loss = lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
-            target = loss - makeUpDb;
-        }
+        const double target = lossValid ? loss - makeUpDb : startDb;
         const double blended = std::clamp (startDb + (target - startDb) * blendWeight, -12.0, 12.0);
         matchDb += (blended - matchDb) * matchCoef;
     }
@@ -105,6 +114,8 @@ private:
     // works out each member's reduction and sum when it leaves the group or the step ends.
     void formGroup() noexcept;
     int runGroup (const double* p, const double* levelDb, int count) noexcept;
+    template <int pairs>
+    int runGroupPairs (const double* p, const double* levelDb, int count) noexcept;
     void shrinkGroup (double levelDb) noexcept;
     void writeGroupReductions (int from, int to) noexcept;
     void closeGroupSums (int from, int to) noexcept;

@@ -104,14 +104,18 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
-double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
+inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
     if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
     {
         const double d = partLevelDb - anchorPartDb;
         return anchorValue + d * (anchorSlope + d * anchorCurve);
     }
+    return makeUpAnchored (squeezeAmount, partLevelDb);
+}
 
+double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept
+{
     constexpr double infinity = std::numeric_limits<double>::infinity();
     if (! (partLevelDb == partLevelDb))
     {
@@ -208,7 +212,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     // Working copies in locals: the compiler cannot keep members in registers across the
     // stores into the channel buffers.
     double smoothed = squeeze, detectorPower = power, env = envelope, reduction = reductionDb, makeUp = currentMakeUpDb;
-    float peak = 0.0f;
+    double highest = 0.0; // the float rounding of the largest reduction is the largest rounded one
 
     // Each chunk goes through in passes, so that the logarithms and exponentials of many
     // samples run side by side; every sample sees exactly the operations of a one-by-one loop.
@@ -277,15 +281,19 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         // Reduction, loudness match, and the gain in dB of each sample. The analysis takes its
         // samples in runs that end where its step or a new part falls: the match's update of
         // every sample but a run's last cannot see what the analysis does with the run.
+        // The match's loss only changes with a step, so while the squeeze holds it is looked up
+        // once per run.
+        const bool steady = squeezeAt[0] == squeezeAt[count - 1];
+        double loss = 0.0;
         auto gainAndUpdate = [&] (int k)
         {
             const double s = squeezeAt[k];
             activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
             const double targetDb = s > 0.0 ? 0.75 * std::max (levelAt[k] + 36.0 * s, 0.0) : 0.0;
             reduction += (targetDb - reduction) * reductionCoef;
-            peak = std::max (peak, static_cast<float> (reduction));
+            highest = std::max (highest, reduction);
             gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
-            loudnessMatch.update (s, makeUpAt[k]);
+            loudnessMatch.updateWithLoss (s, steady ? loss : loudnessMatch.lossAt (s), makeUpAt[k]);
         };
         for (int k = 0; k < count;)
         {
@@ -298,9 +306,11 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                     end = j;
                     break;
                 }
+            loss = loudnessMatch.lossAt (squeezeAt[k]);
             for (int j = k; j < end - 1; ++j)
                 gainAndUpdate (j);
             loudnessMatch.addSamples (weightedAt + k, levelAt + k, end - k);
+            loss = loudnessMatch.lossAt (squeezeAt[k]);
             gainAndUpdate (end - 1);
             k = end;
         }
@@ -315,7 +325,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     envelope = env;
     reductionDb = reduction;
     currentMakeUpDb = makeUp;
-    blockPeakReductionDb = peak;
+    blockPeakReductionDb = static_cast<float> (highest);
 }
 
 template <int n>

@@ -60,6 +60,8 @@ private:
 
     /** makeUpDb to within 1e-13, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
+    /** makeUpDb exactly, and a new expansion around this point. */
+    double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 
     // The make-up at the last exactly computed point, with its first two derivatives, and the
     // range of levels (at that squeeze) over which its quadratic expansion is used.
