@@ -67,6 +67,7 @@ TessockEditor::~TessockEditor()
     cheekField = {};
     puffMask = {};
     sceneCache = {};
+    sceneFrame = {};
     backdropCache = {};
     for (auto& layer : plumeLayers)
         layer.image = {};
@@ -202,14 +203,16 @@ void TessockEditor::paintScene (juce::Graphics& g)
     {
         const int w = juce::jmax (1, (int) std::ceil ((float) content.getWidth() * k));
         const int h = juce::jmax (1, (int) std::ceil ((float) content.getHeight() * k));
-        sceneCache = juce::Image (juce::Image::RGB, w, h, false);
+        sceneCache = juce::Image (juce::Image::ARGB, w, h, false);
         sceneCacheScale = k;
         sceneCacheBounds = content;
         sceneCacheEditorBounds = getLocalBounds();
         sceneCacheDirty = content;
+        sceneFrameDirty = content;
         sceneCacheTransform = juce::AffineTransform::translation ((float) -content.getX(), (float) -content.getY()).scaled (k);
 
-        backdropCache = juce::Image (juce::Image::RGB, w, h, false);
+        backdropCache = juce::Image (juce::Image::ARGB, w, h, false);
+        backdropCache.clear (backdropCache.getBounds(), juce::Colours::black);
         juce::Graphics backdrop (backdropCache);
         backdrop.addTransform (sceneCacheTransform);
         zell::EditorBase::paint (backdrop);
@@ -222,13 +225,33 @@ void TessockEditor::paintScene (juce::Graphics& g)
         juce::Graphics cache (sceneCache);
         cache.addTransform (sceneCacheTransform);
         cache.reduceClipRegion (stale);
-        cache.drawImageTransformed (backdropCache, sceneCacheTransform.inverted());
+        // On whole pixels the backdrop is copied row by row; the renderer would clip it to every
+        // stale rectangle line by line.
+        if (k == std::round (k))
+            for (const auto& r : stale)
+                copyPixels (backdropCache, sceneCache,
+                            r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer());
+        else
+            cache.drawImageTransformed (backdropCache, sceneCacheTransform.inverted());
         drawingSceneCache = true;
         paintSceneLayers (cache);
         drawingSceneCache = false;
         sceneCacheDirty.subtract (stale);
     }
 
+    // Where the cache's pixels are the window's own, the plumes and the haze are composed over it
+    // into the frame, which is then copied; elsewhere they are resampled straight into the window.
+    auto onWholePixels = [] (float v) { return std::abs (v - std::round (v)) < 0.002f; };
+    if (composeFrames && onWholePixels ((float) content.getX() * k) && onWholePixels ((float) content.getY() * k))
+        paintFrame (g);
+    else
+        paintOverlays (g);
+}
+
+void TessockEditor::paintOverlays (juce::Graphics& g)
+{
+    const auto content = getContentBounds();
+    const float k = sceneCacheScale;
     g.drawImageTransformed (sceneCache, juce::AffineTransform::scale (1.0f / k)
                                             .translated ((float) content.getX(), (float) content.getY()));
 
@@ -568,6 +591,9 @@ void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChange
         if (sceneCacheDirty.getNumRectangles() > 32)
             sceneCacheDirty = sceneCacheDirty.getBounds();
     }
+    sceneFrameDirty.add (target);
+    if (sceneFrameDirty.getNumRectangles() > 64)
+        sceneFrameDirty = sceneFrameDirty.getBounds();
     repaint (target);
 }
 

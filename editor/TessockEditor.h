@@ -160,6 +160,30 @@ private:
     void paintScene (juce::Graphics&);
     void paintSceneLayers (juce::Graphics&);
     void updatePlumeLayers();
+    // The cache copied with the plumes and the haze drawn over it, straight into the window.
+    void paintOverlays (juce::Graphics&);
+    // The same through the frame: composed where it changed, then copied.
+    void paintFrame (juce::Graphics&);
+    struct HazePlacement
+    {
+        const juce::Image* image = nullptr;
+        juce::Point<int> offset;      // of the picture's pixels in the frame's
+        juce::uint32 weight = 0;      // 1..256, as the renderer scales by an opacity
+        bool blit = false;            // false: drawn by the renderer
+        float displayScale = 1.0f;
+    };
+    HazePlacement placeHaze (juce::Graphics&);
+    void composeFrame (juce::Rectangle<int> area, const HazePlacement&);
+    static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+
+public:
+    /** Blends a row of premultiplied pixels over another exactly as the software renderer does
+        when it blits an image with an opacity weight (1..256; 256 is unweighted). */
+    static void blendRow (juce::uint32* dest, const juce::uint32* source, int count, juce::uint32 weight) noexcept;
+    /** The weight the software renderer applies to an image drawn with an opacity. */
+    static juce::uint32 weightFor (float opacity) noexcept;
+
+private:
 
     // Plain face.
     void setUpPlain();
@@ -220,6 +244,11 @@ private:
     // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
     // repainted them; the plumes and the haze, which move all the time, are drawn over it.
     juce::Image sceneCache;
+    // The scene as shown (the cache, the plumes and the haze) in the cache's pixels, composed only
+    // where something changed, so a window paint is one plain copy per changed rectangle.
+    juce::Image sceneFrame;
+    juce::RectangleList<int> sceneFrameDirty; // editor pixels
+    bool composeFrames = true;
     juce::Image backdropCache; // the base's painting under the content, which never changes
     juce::RectangleList<int> sceneCacheDirty;
     juce::Rectangle<int> sceneCacheBounds, sceneCacheEditorBounds;

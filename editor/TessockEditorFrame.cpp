@@ -102,6 +102,20 @@ juce::uint32 TessockEditor::weightFor (float opacity) noexcept
     return weight >= 0xfeu ? 256u : weight;
 }
 
+void TessockEditor::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (from.getBounds()).getIntersection (to.getBounds());
+    if (area.isEmpty())
+        return;
+
+    jassert (from.getFormat() == to.getFormat());
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    juce::Image::BitmapData dest (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                  juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
+}
+
 TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
 {
     HazePlacement placed;
@@ -140,13 +154,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     if (area.isEmpty())
         return;
 
-    {
-        const juce::Image::BitmapData from (sceneCache, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-        juce::Image::BitmapData to (sceneFrame, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                    juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
-    }
+    copyPixels (sceneCache, sceneFrame, area);
 
     if (shownPlume > 0.0f)
         for (const auto& layer : plumeLayers)

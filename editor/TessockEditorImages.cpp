@@ -267,22 +267,32 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
     const auto xs = taps (w, mw, toMask.mat00, toMask.mat02 + (float) area.getX() * toMask.mat00, left, right);
     const auto ys = taps (h, mh, toMask.mat11, toMask.mat12 + (float) area.getY() * toMask.mat11, top, bottom);
 
+    // Separably: each output row first blends its two mask rows, then each pixel its two columns,
+    // which sums the same four weighted taps.
     const juce::Image::BitmapData src (mask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
+    std::vector<int> blended ((size_t) mw);
+    int blendedFor[3] = { -1, -1, -1 };
     for (int y = 0; y < h; ++y)
     {
         const auto& ty = ys[(size_t) y];
-        const auto* r0 = src.getLinePointer (ty.i0);
-        const auto* r1 = src.getLinePointer (ty.i1);
+        if (ty.i0 != blendedFor[0] || ty.i1 != blendedFor[1] || ty.f != blendedFor[2])
+        {
+            const auto* r0 = src.getLinePointer (ty.i0);
+            const auto* r1 = src.getLinePointer (ty.i1);
+            for (int i = 0; i < mw; ++i)
+                blended[(size_t) i] = r0[i * src.pixelStride] * (256 - ty.f) + r1[i * src.pixelStride] * ty.f;
+            blendedFor[0] = ty.i0;
+            blendedFor[1] = ty.i1;
+            blendedFor[2] = ty.f;
+        }
+
+        const int* v = blended.data();
         auto* line = dst.getLinePointer (y);
-        const int fy = ty.f;
         for (int x = 0; x < w; ++x)
         {
             const auto& tx = xs[(size_t) x];
-            const int fx = tx.f;
-            const int sum = r0[tx.i0 * src.pixelStride] * (256 - fx) * (256 - fy) + r0[tx.i1 * src.pixelStride] * fx * (256 - fy)
-                            + r1[tx.i0 * src.pixelStride] * (256 - fx) * fy + r1[tx.i1 * src.pixelStride] * fx * fy;
-            const int value = (sum + 0x8000) >> 16;
+            const int value = (v[tx.i0] * (256 - tx.f) + v[tx.i1] * tx.f + 0x8000) >> 16;
             line[x * dst.pixelStride] = (juce::uint8) ((value * tx.cover * ty.cover + 0x8000) >> 16);
         }
     }
