@@ -505,8 +505,11 @@ void LoudnessMatch::step() noexcept
     for (int i = 0; i < zeroPrefix; ++i)
         candidateSum[i] = inputSum;
 
+    // A step always holds 32 samples, and dividing by a power of two rounds exactly as
+    // multiplying by its inverse does.
     const double n = static_cast<double> (sampleCount);
-    const double mean = inputSum / n;
+    const double perSample = 1.0 / 32.0;
+    const double mean = inputSum * perSample;
     if (mean > 1e-7)
     {
         inputSlow1 += (mean - inputSlow1) * stepCoef;
@@ -515,12 +518,12 @@ void LoudnessMatch::step() noexcept
         int i = 0;
 #if defined(__SSE2__)
         // In pairs, the same operations per candidate.
-        const __m128d vn = _mm_set1_pd (n), coef = _mm_set1_pd (stepCoef);
+        const __m128d vn = _mm_set1_pd (perSample), coef = _mm_set1_pd (stepCoef);
         __m128d positive = _mm_castsi128_pd (_mm_set1_epi32 (-1));
         for (; i + 1 < numCandidates; i += 2)
         {
             __m128d slow1 = _mm_loadu_pd (candidateSlow1 + i), slow2 = _mm_loadu_pd (candidateSlow2 + i);
-            slow1 = _mm_add_pd (slow1, _mm_mul_pd (_mm_sub_pd (_mm_div_pd (_mm_load_pd (candidateSum + i), vn), slow1), coef));
+            slow1 = _mm_add_pd (slow1, _mm_mul_pd (_mm_sub_pd (_mm_mul_pd (_mm_load_pd (candidateSum + i), vn), slow1), coef));
             slow2 = _mm_add_pd (slow2, _mm_mul_pd (_mm_sub_pd (slow1, slow2), coef));
             _mm_storeu_pd (candidateSlow1 + i, slow1);
             _mm_storeu_pd (candidateSlow2 + i, slow2);
@@ -530,7 +533,7 @@ void LoudnessMatch::step() noexcept
 #endif
         for (; i < numCandidates; ++i)
         {
-            candidateSlow1[i] += (candidateSum[i] / n - candidateSlow1[i]) * stepCoef;
+            candidateSlow1[i] += (candidateSum[i] * perSample - candidateSlow1[i]) * stepCoef;
             candidateSlow2[i] += (candidateSlow1[i] - candidateSlow2[i]) * stepCoef;
             allPositive = allPositive && candidateSlow2[i] > 0.0;
         }
@@ -551,23 +554,26 @@ void LoudnessMatch::step() noexcept
 void LoudnessMatch::lossInDecibels() noexcept
 {
 #if defined(__SSE2__)
-    // Ratios in the normal range take the vector logarithm (four or two lanes, the same
-    // operations), any other the library's.
-    alignas (32) double ratio[paddedCandidates], loss[paddedCandidates];
-    for (int i = 0; i < numCandidates; ++i)
-        ratio[i] = loss[i] = inputSlow2 / candidateSlow2[i];
-    ratio[numCandidates] = loss[numCandidates] = 1.0; // the spare lane
+    // The loss as a difference of levels, which spares a division per candidate. Values in the
+    // normal range take the vector logarithm (four or two lanes, the same operations), any
+    // other the library's.
+    alignas (32) double level[paddedCandidates];
+    std::copy (candidateSlow2, candidateSlow2 + numCandidates, level);
+    level[numCandidates] = inputSlow2;
 #if TESSOCK_WIDE_CANDIDATES
     if (wide)
-        vectormath::decibelsQuads (loss, paddedCandidates);
+        vectormath::decibelsQuads (level, paddedCandidates);
     else
 #endif
-        vectormath::decibelsPairs (loss, paddedCandidates);
-    for (int i = 0; i < numCandidates; ++i)
+        vectormath::decibelsPairs (level, paddedCandidates);
+    for (int i = 0; i <= numCandidates; ++i)
     {
-        const bool normal = ratio[i] >= std::numeric_limits<double>::min() && ratio[i] <= std::numeric_limits<double>::max();
-        lossDb[i] = normal ? loss[i] : 10.0 * std::log10 (ratio[i]);
+        const double x = i < numCandidates ? candidateSlow2[i] : inputSlow2;
+        if (! (x >= std::numeric_limits<double>::min() && x <= std::numeric_limits<double>::max()))
+            level[i] = 10.0 * std::log10 (x);
     }
+    for (int i = 0; i < numCandidates; ++i)
+        lossDb[i] = level[numCandidates] - level[i];
 #else
     for (int i = 0; i < numCandidates; ++i)
         lossDb[i] = 10.0 * std::log10 (inputSlow2 / candidateSlow2[i]);
