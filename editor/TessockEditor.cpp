@@ -586,15 +586,26 @@ void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChange
         return;
 
     if (sceneChanged)
-    {
-        sceneCacheDirty.add (target);
-        if (sceneCacheDirty.getNumRectangles() > 32)
-            sceneCacheDirty = sceneCacheDirty.getBounds();
-    }
+        markSceneStale (area);
     sceneFrameDirty.add (target);
     if (sceneFrameDirty.getNumRectangles() > 64)
         sceneFrameDirty = sceneFrameDirty.getBounds();
     repaint (target);
+}
+
+void TessockEditor::markSceneStale (juce::Rectangle<float> area)
+{
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+
+    const auto target = area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2)
+                            .getIntersection (getContentBounds());
+    if (target.isEmpty())
+        return;
+
+    sceneCacheDirty.add (target);
+    if (sceneCacheDirty.getNumRectangles() > 32)
+        sceneCacheDirty = sceneCacheDirty.getBounds();
 }
 
 //==============================================================================

@@ -127,6 +127,8 @@ private:
                                juce::AffineTransform t, float opacity) const;
     // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
+    // Marks part of the cached scene for redrawing, as a repaint of the area would, without a repaint.
+    void markSceneStale (juce::Rectangle<float> area);
     juce::Rectangle<float> entry (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
 
@@ -175,11 +177,16 @@ private:
     HazePlacement placeHaze (juce::Graphics&);
     void composeFrame (juce::Rectangle<int> area, const HazePlacement&);
     static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+    static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
+    std::vector<juce::uint32> frameRow;
 
 public:
     /** Blends a row of premultiplied pixels over another exactly as the software renderer does
         when it blits an image with an opacity weight (1..256; 256 is unweighted). */
     static void blendRow (juce::uint32* dest, const juce::uint32* source, int count, juce::uint32 weight) noexcept;
+    /** The same with the pixels blended over read from `under` (which may be `dest`). */
+    static void blendRow (juce::uint32* dest, const juce::uint32* under, const juce::uint32* source, int count,
+                          juce::uint32 weight) noexcept;
     /** The weight the software renderer applies to an image drawn with an opacity. */
     static juce::uint32 weightFor (float opacity) noexcept;
 
@@ -216,6 +223,7 @@ private:
     juce::Image dissolveNoise, dissolveMask;
     float puff = 0.0f, shownPuff = 0.0f;
     juce::Image cheekField, puffMask;
+    juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
     float puffDrive = 0.0f;
     float plume = 0.0f, shownPlume = 0.0f;
     double plumeClock = 0.0, shownPlumeClock = 0.0;

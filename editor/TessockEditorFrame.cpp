@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -24,22 +25,28 @@ bool isTranslation (const juce::AffineTransform& t)
 // The renderer rounds a translation through 1/256 pixel steps.
 int wholeOffset (float v) { return ((int) (v * 256.0f) + 128) >> 8; }
 
-void blendImage (const juce::Image& source, juce::Point<int> at, juce::Image& frame, juce::Rectangle<int> area,
-                 juce::uint32 weight)
+// One picture's part of a frame row: the row's pixels from `left`, in the picture placed at `at`.
+void blendIntoRow (juce::uint32* row, int left, int y, int width, const juce::Image& picture,
+                   const juce::Image::BitmapData& pixels, juce::Point<int> at, juce::uint32 weight)
 {
-    const auto r = area.getIntersection (source.getBounds() + at);
-    if (r.isEmpty())
+    const int py = y - at.y;
+    if (py < 0 || py >= picture.getHeight())
         return;
-
-    const juce::Image::BitmapData from (source, r.getX() - at.x, r.getY() - at.y, r.getWidth(), r.getHeight());
-    juce::Image::BitmapData to (frame, r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < r.getHeight(); ++y)
-        TessockEditor::blendRow (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)),
-                                 reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), r.getWidth(), weight);
+    const int x0 = juce::jmax (left, at.x), x1 = juce::jmin (left + width, at.x + picture.getWidth());
+    if (x1 <= x0)
+        return;
+    TessockEditor::blendRow (row + (x0 - left), reinterpret_cast<const juce::uint32*> (pixels.getPixelPointer (x0 - at.x, py)),
+                             x1 - x0, weight);
 }
 } // namespace
 
 void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* source, int count, juce::uint32 weight) noexcept
+{
+    blendRow (dest, dest, source, count, weight);
+}
+
+void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* under, const juce::uint32* source, int count,
+                              juce::uint32 weight) noexcept
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -50,8 +57,13 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* source, in
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        const __m128i dv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
+        auto* d = reinterpret_cast<__m128i*> (dest + i);
         if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, zero)) == 0xffff)
-            continue; // blends to the pixels as they were
+        {
+            _mm_storeu_si128 (d, dv); // blends to the pixels as they were
+            continue;
+        }
 
         __m128i sLo = _mm_unpacklo_epi8 (s, zero), sHi = _mm_unpackhi_epi8 (s, zero);
         if (weight < 256)
@@ -62,8 +74,6 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* source, in
         const __m128i keepLo = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLo, 0xff), 0xff));
         const __m128i keepHi = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHi, 0xff), 0xff));
 
-        auto* d = reinterpret_cast<__m128i*> (dest + i);
-        const __m128i dv = _mm_loadu_si128 (d);
         const __m128i dLo = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (dv, zero), keepLo), 8);
         const __m128i dHi = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (dv, zero), keepHi), 8);
         _mm_storeu_si128 (d, _mm_packus_epi16 (_mm_add_epi16 (sLo, dLo), _mm_add_epi16 (sHi, dHi)));
@@ -72,8 +82,12 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* source, in
     for (; i < count; ++i)
     {
         const juce::uint32 v = source[i];
+        const juce::uint32 d = under[i];
         if (v == 0)
+        {
+            dest[i] = d;
             continue;
+        }
 
         juce::uint32 rb = v & 0x00ff00ffu, ag = (v >> 8) & 0x00ff00ffu;
         if (weight < 256)
@@ -82,7 +96,6 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* source, in
             ag = ((ag * weight) >> 8) & 0x00ff00ffu;
         }
         const juce::uint32 keep = 0x100u - (ag >> 16);
-        const juce::uint32 d = dest[i];
         rb += (((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
         ag += ((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
         // Each lane at most 255, as the renderer clamps them.
@@ -154,21 +167,75 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     if (area.isEmpty())
         return;
 
-    copyPixels (sceneCache, sceneFrame, area);
-
+    // Row by row: the cache's row, the plumes and the haze blended over it, packed into the
+    // frame's three-byte pixels (which the window takes with a plain copy).
+    struct Overlay
+    {
+        const juce::Image* picture;
+        juce::Point<int> at;
+        juce::uint32 weight;
+    };
+    Overlay plumes[2];
+    int count = 0;
     if (shownPlume > 0.0f)
         for (const auto& layer : plumeLayers)
-            if (layer.image.isValid())
-                blendImage (layer.image, layer.area.getPosition(), sceneFrame, area, 256u);
+            if (layer.image.isValid() && layer.area.intersects (area))
+                plumes[count++] = { &layer.image, layer.area.getPosition(), 256u };
+    std::optional<juce::Image::BitmapData> plumePixels[2];
+    for (int i = 0; i < count; ++i)
+        plumePixels[i].emplace (*plumes[i].picture, juce::Image::BitmapData::readOnly);
 
-    if (hazeLayer.image == nullptr)
-        return;
-
-    if (hazeLayer.blit)
+    // The haze's part of the area.
+    juce::Rectangle<int> hazed;
+    std::optional<juce::Image::BitmapData> hazePixels;
+    if (hazeLayer.image != nullptr && hazeLayer.blit)
     {
-        blendImage (*hazeLayer.image, hazeLayer.offset, sceneFrame, area, hazeLayer.weight);
-        return;
+        hazed = area.getIntersection (hazeLayer.image->getBounds() + hazeLayer.offset);
+        if (! hazed.isEmpty())
+            hazePixels.emplace (*hazeLayer.image, juce::Image::BitmapData::readOnly);
     }
+
+    const int width = area.getWidth();
+    frameRow.resize ((size_t) width);
+    auto* row = frameRow.data();
+    const juce::Image::BitmapData cache (sceneCache, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData frame (sceneFrame, juce::Image::BitmapData::writeOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto* under = reinterpret_cast<const juce::uint32*> (cache.getPixelPointer (area.getX(), y));
+        bool plumed = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& layer = plumes[i];
+            if (y < layer.at.y || y >= layer.at.y + layer.picture->getHeight())
+                continue;
+            if (! plumed)
+                std::memcpy (row, under, (size_t) width * sizeof (juce::uint32));
+            plumed = true;
+            blendIntoRow (row, area.getX(), y, width, *layer.picture, *plumePixels[i], layer.at, layer.weight);
+        }
+        if (plumed)
+            under = row;
+
+        if (y >= hazed.getY() && y < hazed.getBottom())
+        {
+            const int left = hazed.getX() - area.getX(), right = hazed.getRight() - area.getX();
+            if (! plumed)
+            {
+                std::memcpy (row, under, (size_t) left * sizeof (juce::uint32));
+                std::memcpy (row + right, under + right, (size_t) (width - right) * sizeof (juce::uint32));
+            }
+            blendRow (row + left, under + left,
+                      reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
+                                                                                          y - hazeLayer.offset.y)),
+                      right - left, hazeLayer.weight);
+            under = row;
+        }
+        packRow (frame.getPixelPointer (area.getX(), y), under, width);
+    }
+
+    if (hazeLayer.image == nullptr || hazeLayer.blit)
+        return;
 
     juce::Graphics g (sceneFrame);
     g.reduceClipRegion (area);
@@ -179,13 +246,33 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
                hazeAlpha (shownHazeClock) * shownHaze);
 }
 
+void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept
+{
+    // The renderer's three-byte pixels hold blue, green and red: four pixels make three words.
+    int i = 0;
+    for (; i + 4 <= count; i += 4, rgb += 12)
+    {
+        const juce::uint32 p0 = argb[i], p1 = argb[i + 1], p2 = argb[i + 2], p3 = argb[i + 3];
+        const juce::uint32 words[3] = { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16),
+                                        ((p2 >> 16) & 0xffu) | (p3 << 8) };
+        std::memcpy (rgb, words, sizeof (words));
+    }
+    for (; i < count; ++i, rgb += 3)
+    {
+        const juce::uint32 v = argb[i];
+        rgb[0] = (juce::uint8) v;
+        rgb[1] = (juce::uint8) (v >> 8);
+        rgb[2] = (juce::uint8) (v >> 16);
+    }
+}
+
 void TessockEditor::paintFrame (juce::Graphics& g)
 {
     const auto content = getContentBounds();
     const float k = sceneCacheScale;
     if (! sceneFrame.isValid() || sceneFrame.getBounds() != sceneCache.getBounds())
     {
-        sceneFrame = juce::Image (juce::Image::ARGB, sceneCache.getWidth(), sceneCache.getHeight(), false);
+        sceneFrame = juce::Image (juce::Image::RGB, sceneCache.getWidth(), sceneCache.getHeight(), false);
         sceneFrameDirty = content;
     }
 

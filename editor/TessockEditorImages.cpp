@@ -319,6 +319,7 @@ void TessockEditor::updatePuffMask (float amount)
         return;
 
     ++puffMaskVersion;
+    puffAreas[0] = puffAreas[1] = {};
     if (amount <= 0.0f)
     {
         puffMask.clear (puffMask.getBounds());
@@ -328,9 +329,29 @@ void TessockEditor::updatePuffMask (float amount)
     const float lo = 0.5f * amount;
     const float width = (lo + 0.3f) - lo;
     const juce::Image::BitmapData field (cheekField, juce::Image::BitmapData::readOnly);
+    const int w = puffMask.getWidth(), h = puffMask.getHeight();
+    juce::Rectangle<int> shown[2];
     forEachCell (puffMask, [&] (int x, int y, juce::uint8& cell)
     {
         const float f = (float) *field.getPixelPointer (x, y) / 255.0f;
         cell = toByte (juce::jlimit (0.0f, 1.0f, 1.0f - smoothstep ((f - lo) / width)) * 255.0f);
+        if (cell != 0)
+        {
+            auto& side = shown[2 * x < w ? 0 : 1];
+            side = side.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : side.getUnion ({ x, y, 1, 1 });
+        }
     });
+
+    // Each cheek's cells that show, widened by the cell either side the stretched mask blends in.
+    const auto box = entry ("box");
+    for (int i = 0; i < 2; ++i)
+        if (! shown[i].isEmpty())
+        {
+            const auto cells = shown[i].expanded (1);
+            puffAreas[i] = { box.getX() + (float) cells.getX() * box.getWidth() / (float) w,
+                             box.getY() + (float) cells.getY() * box.getHeight() / (float) h,
+                             (float) cells.getWidth() * box.getWidth() / (float) w,
+                             (float) cells.getHeight() * box.getHeight() / (float) h };
+            puffAreas[i] = puffAreas[i].getIntersection (box);
+        }
 }

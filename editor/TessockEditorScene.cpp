@@ -146,10 +146,20 @@ void TessockEditor::tickScene (float dt)
         puff = 0.0f;
     if (std::abs (puff - shownPuff) >= 0.004f || (puff == 0.0f && shownPuff != 0.0f))
     {
+        // The window repaints the box; the cached scene changes only where the puff was or is.
+        const juce::Rectangle<float> before[] = { puffAreas[0], puffAreas[1] };
+        const bool wasShown = shownPuff > 0.0f;
         shownPuff = puff;
         if (shownPuff > 0.0f)
             updatePuffMask (puff);
-        repaintDesign (entry ("box"));
+        repaintDesign (entry ("box"), false);
+        for (int i = 0; i < 2; ++i)
+        {
+            if (wasShown)
+                markSceneStale (before[i]);
+            if (shownPuff > 0.0f)
+                markSceneStale (puffAreas[i]);
+        }
     }
 
     tickHaze (dt, active, v);

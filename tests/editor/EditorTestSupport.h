@@ -100,6 +100,7 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (sceneCache)
     TESSOCK_PROBE_FIELD (sceneCacheTransform)
     TESSOCK_PROBE_FIELD (drawingSceneCache)
+    TESSOCK_PROBE_FIELD (composeFrames)
 };
 
 namespace editortest

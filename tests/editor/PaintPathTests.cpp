@@ -1,5 +1,6 @@
 // The scene's cheaper drawing paths against the plain renderer calls they stand in for: pictures
-// clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted.
+// clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted,
+// rows blended and the composed frame.
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,83 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
             EXPECT_LE (worst, 4) << which << " at " << scale << "x";
             EXPECT_LT (over, 40) << which << " at " << scale << "x";
         }
+    }
+}
+
+TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
+{
+    // Lengths round the four-pixel steps, premultiplied pixels from clear to opaque, and opacities
+    // round the renderer's unweighted cut-off.
+    juce::Random random (11);
+    for (int length : { 1, 3, 4, 7, 16, 37 })
+        for (float opacity : { 1.0f, 0.996f, 0.99f, 0.5f, 0.094f, 0.002f })
+        {
+            juce::Image source (juce::Image::ARGB, length, 3, true), reference (juce::Image::ARGB, length, 3, false);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < length; ++x)
+                {
+                    const auto a = (juce::uint8) (y == 0 ? 0 : y == 1 ? 255 : random.nextInt (256));
+                    source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                           (juce::uint8) random.nextInt (256), a));
+                    reference.setPixelAt (x, y, juce::Colour (0xff000000u | (juce::uint32) random.nextInt (0x1000000)));
+                }
+            auto blended = reference.createCopy();
+            {
+                juce::Graphics g (reference);
+                g.setOpacity (opacity);
+                g.drawImageAt (source, 0, 0);
+            }
+            {
+                const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+                juce::Image::BitmapData to (blended, juce::Image::BitmapData::readWrite);
+                for (int y = 0; y < 3; ++y)
+                    TessockEditor::blendRow (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)),
+                                             reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
+                                             TessockEditor::weightFor (opacity));
+            }
+            // The renderer weights a run's first pixel by a level more than the rest.
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < length; ++x)
+                {
+                    const auto a = reference.getPixelAt (x, y).getPixelARGB(), b = blended.getPixelAt (x, y).getPixelARGB();
+                    const int slack = x == 0 ? 1 : 0;
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff) - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)), slack)
+                            << "length " << length << ", opacity " << opacity << ", pixel " << x << ", " << y;
+                }
+        }
+}
+
+TEST (EditorPaintPaths, TheComposedFrameShowsWhatDrawingStraightIntoTheWindowShows)
+{
+    // Plumes and haze out, mid-dissolve and puffed, at whole scales and with a margin round the content.
+    for (auto [scale, width] : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
+    {
+        Rig rig (85.0f);
+        auto& e = rig.e();
+        e.setSize (width, 420);
+        runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f);
+        setSqueeze (rig.processor, 45.0f);
+        runFed (e, rig.processor, 0.1, 12.0f, 0.8f, 0.9f);
+        ASSERT_GT (Probe::shownPlume (e), 0.0f);
+        ASSERT_GT (Probe::shownHaze (e), 0.0f);
+        ASSERT_LT (Probe::boxFade (e), 1.0f);
+
+        auto paint = [&] (bool composed)
+        {
+            Probe::composeFrames (e) = composed;
+            juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            e.paintEntireComponent (g, false);
+            return image;
+        };
+        const auto straight = paint (false);
+        const auto composed = paint (true);
+        // The renderer weights the first pixel of each run a level apart from the rest; the frame
+        // weights them all alike.
+        const auto [worst, over] = compare (straight, composed, 0);
+        EXPECT_LE (worst, 1) << scale << "x";
+        EXPECT_LT (over, 3 * straight.getHeight()) << scale << "x";
     }
 }
