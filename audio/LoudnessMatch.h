@@ -53,6 +53,14 @@ public:
         return lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
     }
 
+    /** update() for a squeeze above 0, with lossAt (squeeze) already looked up. */
+    void updateSqueezing (double loss, double makeUpDb) noexcept
+    {
+        const double target = lossValid ? loss - makeUpDb : startDb;
+        const double blended = std::clamp (startDb + (target - startDb) * blendWeight, -12.0, 12.0);
+        matchDb += (blended - matchDb) * matchCoef;
+    }
+
     /** update() with lossAt (squeeze) already looked up. */
     void updateWithLoss (double squeeze, double loss, double makeUpDb) noexcept
     {
@@ -64,9 +72,7 @@ public:
             return;
         }
 
-        const double target = lossValid ? loss - makeUpDb : startDb;
-        const double blended = std::clamp (startDb + (target - startDb) * blendWeight, -12.0, 12.0);
-        matchDb += (blended - matchDb) * matchCoef;
+        updateSqueezing (loss, makeUpDb);
     }
 
     /** Forgets the analysis and restarts the blend from start. */

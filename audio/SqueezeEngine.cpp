@@ -212,6 +212,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     // Working copies in locals: the compiler cannot keep members in registers across the
     // stores into the channel buffers.
     double smoothed = squeeze, detectorPower = power, env = envelope, reduction = reductionDb, makeUp = currentMakeUpDb;
+    double lastSqueeze = cachedSqueeze, lastPartDb = cachedPartDb;
     double highest = 0.0; // the float rounding of the largest reduction is the largest rounded one
 
     // Each chunk goes through in passes, so that the logarithms and exponentials of many
@@ -225,6 +226,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     {
         const int count = std::min (chunkLength, numSamples - begin);
         float* io[2] = { channels[0] + begin, channels[n - 1] + begin };
+        bool anyNewPart = false;
 
         // The squeeze glide, the part tracker, the make-up model and the detector envelope. A
         // squeeze already on its target stays there exactly: that loop leaves the glide out.
@@ -242,20 +244,40 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
 
                 // The tracker sees the plain mean square (and drops it when not finite); the
                 // detector counts a non-finite sample as 0 so it never holds a NaN.
-                double sumSquares = 0.0, detectorSquares = 0.0;
-                for (int ch = 0; ch < n; ++ch)
+                double sumSquares, detectorSquares;
+#if defined(__SSE2__)
+                if constexpr (n == 2)
                 {
-                    const double x = io[ch][k];
-                    sumSquares += x * x;
-                    detectorSquares += std::isfinite (x) ? x * x : 0.0;
+                    const __m128d x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
+                    const __m128d squares = _mm_mul_pd (x, x);
+                    sumSquares = _mm_cvtsd_f64 (_mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)));
+                    detectorSquares = sumSquares;
+                    if (! (sumSquares - sumSquares == 0.0)) // a channel not finite: only the finite ones count
+                    {
+                        const __m128d finite = _mm_and_pd (squares, _mm_cmpeq_pd (_mm_sub_pd (x, x), _mm_setzero_pd()));
+                        detectorSquares = _mm_cvtsd_f64 (_mm_add_sd (finite, _mm_unpackhi_pd (finite, finite)));
+                    }
                 }
-                newPartAt[k] = partTracker.addSample (sumSquares / n);
+                else
+#endif
+                {
+                    sumSquares = 0.0, detectorSquares = 0.0;
+                    for (int ch = 0; ch < n; ++ch)
+                    {
+                        const double x = io[ch][k];
+                        sumSquares += x * x;
+                        detectorSquares += std::isfinite (x) ? x * x : 0.0;
+                    }
+                }
+                const bool newPart = partTracker.addSample (sumSquares / n);
+                newPartAt[k] = newPart;
+                anyNewPart = anyNewPart || newPart;
 
                 const double part = partTracker.smoothedPartDb;
-                if (! (smoothed == cachedSqueeze) || ! (part == cachedPartDb))
+                if (! (smoothed == lastSqueeze) || ! (part == lastPartDb))
                 {
-                    cachedSqueeze = smoothed;
-                    cachedPartDb = part;
+                    lastSqueeze = smoothed;
+                    lastPartDb = part;
                     makeUp = makeUpNear (smoothed, part);
                 }
                 makeUpAt[k] = makeUp;
@@ -270,7 +292,8 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                 levelAt[k] = std::max (1e-15, env);
             }
         };
-        if (smoothed == squeezeTarget)
+        const bool steady = smoothed == squeezeTarget;
+        if (steady)
             trackAndDetect (std::false_type {});
         else
             trackAndDetect (std::true_type {});
@@ -282,38 +305,61 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         // samples in runs that end where its step or a new part falls: the match's update of
         // every sample but a run's last cannot see what the analysis does with the run.
         // The match's loss only changes with a step, so while the squeeze holds it is looked up
-        // once per run.
-        const bool steady = squeezeAt[0] == squeezeAt[count - 1];
+        // once per run; a squeeze that holds above 0 keeps every sample active.
+        const bool squeezing = steady && smoothed > 0.0;
+        const double threshold = 36.0 * smoothed;
         double loss = 0.0;
-        auto gainAndUpdate = [&] (int k)
+        auto gainAndUpdate = [&] (int k, auto holding)
         {
-            const double s = squeezeAt[k];
-            activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
-            const double targetDb = s > 0.0 ? 0.75 * std::max (levelAt[k] + 36.0 * s, 0.0) : 0.0;
-            reduction += (targetDb - reduction) * reductionCoef;
-            highest = std::max (highest, reduction);
-            gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
-            loudnessMatch.updateWithLoss (s, steady ? loss : loudnessMatch.lossAt (s), makeUpAt[k]);
+            if constexpr (decltype (holding)::value)
+            {
+                const double targetDb = 0.75 * std::max (levelAt[k] + threshold, 0.0);
+                reduction += (targetDb - reduction) * reductionCoef;
+                highest = std::max (highest, reduction);
+                gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
+                loudnessMatch.updateSqueezing (loss, makeUpAt[k]);
+            }
+            else
+            {
+                const double s = squeezeAt[k];
+                activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
+                const double targetDb = s > 0.0 ? 0.75 * std::max (levelAt[k] + 36.0 * s, 0.0) : 0.0;
+                reduction += (targetDb - reduction) * reductionCoef;
+                highest = std::max (highest, reduction);
+                gainDbAt[k] = makeUpAt[k] - reduction + loudnessMatch.matchDb;
+                loudnessMatch.updateWithLoss (s, steady ? loss : loudnessMatch.lossAt (s), makeUpAt[k]);
+            }
         };
-        for (int k = 0; k < count;)
+        auto gainRuns = [&] (auto holding)
         {
-            if (newPartAt[k])
-                loudnessMatch.reset (0.0);
-            int end = std::min (count, k + (32 - loudnessMatch.sampleCount));
-            for (int j = k + 1; j < end; ++j)
-                if (newPartAt[j])
-                {
-                    end = j;
-                    break;
-                }
-            loss = loudnessMatch.lossAt (squeezeAt[k]);
-            for (int j = k; j < end - 1; ++j)
-                gainAndUpdate (j);
-            loudnessMatch.addSamples (weightedAt + k, levelAt + k, end - k);
-            loss = loudnessMatch.lossAt (squeezeAt[k]);
-            gainAndUpdate (end - 1);
-            k = end;
+            for (int k = 0; k < count;)
+            {
+                if (newPartAt[k])
+                    loudnessMatch.reset (0.0);
+                int end = std::min (count, k + (32 - loudnessMatch.sampleCount));
+                if (anyNewPart)
+                    for (int j = k + 1; j < end; ++j)
+                        if (newPartAt[j])
+                        {
+                            end = j;
+                            break;
+                        }
+                loss = loudnessMatch.lossAt (squeezeAt[k]);
+                for (int j = k; j < end - 1; ++j)
+                    gainAndUpdate (j, holding);
+                loudnessMatch.addSamples (weightedAt + k, levelAt + k, end - k);
+                loss = loudnessMatch.lossAt (squeezeAt[k]);
+                gainAndUpdate (end - 1, holding);
+                k = end;
+            }
+        };
+        if (squeezing)
+        {
+            gainRuns (std::true_type {});
+            std::fill_n (activeAt, count, true);
         }
+        else
+            gainRuns (std::false_type {});
         gains (gainDbAt, gainAt, count);
 
         hissChunk<n> (io, gainAt, activeAt, count, counter);
@@ -325,6 +371,8 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     envelope = env;
     reductionDb = reduction;
     currentMakeUpDb = makeUp;
+    cachedSqueeze = lastSqueeze;
+    cachedPartDb = lastPartDb;
     blockPeakReductionDb = static_cast<float> (highest);
 }
 
