@@ -253,9 +253,12 @@ void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int cou
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
         const juce::uint32 p0 = argb[i], p1 = argb[i + 1], p2 = argb[i + 2], p3 = argb[i + 3];
-        const juce::uint32 words[3] = { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16),
-                                        ((p2 >> 16) & 0xffu) | (p3 << 8) };
-        std::memcpy (rgb, words, sizeof (words));
+        const juce::uint32 w0 = (p0 & 0xffffffu) | (p1 << 24), w1 = ((p1 >> 8) & 0xffffu) | (p2 << 16),
+                           w2 = ((p2 >> 16) & 0xffu) | (p3 << 8);
+        // Three plain stores: words gathered in memory first would be reloaded whole, stalling.
+        std::memcpy (rgb, &w0, 4);
+        std::memcpy (rgb + 4, &w1, 4);
+        std::memcpy (rgb + 8, &w2, 4);
     }
     for (; i < count; ++i, rgb += 3)
     {
