@@ -299,7 +299,13 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             trackAndDetect (std::true_type {});
         decibels (levelAt, count);
 
-        weightChunk<n> (io, weightedAt, count);
+#if defined(__SSE2__)
+        alignas (16) float hissAt[2 * chunkLength];
+        if constexpr (n == 2)
+            weightAndHissStereo (io, weightedAt, hissAt, count, counter);
+        else
+#endif
+            weightChunk<n> (io, weightedAt, count);
 
         // Reduction, loudness match, and the gain in dB of each sample. The analysis takes its
         // samples in runs that end where its step or a new part falls: the match's update of
@@ -362,7 +368,22 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             gainRuns (std::false_type {});
         gains (gainDbAt, gainAt, count);
 
-        hissChunk<n> (io, gainAt, activeAt, count, counter);
+#if defined(__SSE2__)
+        if constexpr (n == 2)
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                const __m128 x = _mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k));
+                __m128 y = _mm_add_ps (x, _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (hissAt + 2 * k))));
+                if (activeAt[k])
+                    y = _mm_mul_ps (y, _mm_set1_ps (gainAt[k]));
+                _mm_store_ss (io[0] + k, y);
+                _mm_store_ss (io[1] + k, _mm_shuffle_ps (y, y, 1));
+            }
+        }
+        else
+#endif
+            hissChunk<n> (io, gainAt, activeAt, count, counter);
         counter += static_cast<uint64_t> (count) * HissGenerator::counterStep;
     }
 
@@ -376,44 +397,72 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     blockPeakReductionDb = static_cast<float> (highest);
 }
 
+#if defined(__SSE2__)
+// Stereo: both channels' weighting and hiss filters in one loop, so that their chains overlap;
+// the hiss is added after the gains are known. Each lane takes exactly the operations of
+// LoudnessMatch::weight and HissGenerator::next.
+void SqueezeEngine::weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept
+{
+    auto& wst = loudnessMatch.filterState;
+    const auto& f1 = loudnessMatch.stage1;
+    const auto& f2 = loudnessMatch.stage2;
+    __m128d s0 = _mm_set_pd (wst[1][0], wst[0][0]), s1 = _mm_set_pd (wst[1][1], wst[0][1]);
+    __m128d s2 = _mm_set_pd (wst[1][2], wst[0][2]), s3 = _mm_set_pd (wst[1][3], wst[0][3]);
+    const __m128d b10 = _mm_set1_pd (f1.b0), b11 = _mm_set1_pd (f1.b1), b12 = _mm_set1_pd (f1.b2);
+    const __m128d a11 = _mm_set1_pd (f1.a1), a12 = _mm_set1_pd (f1.a2);
+    const __m128d b21 = _mm_set1_pd (f2.b1), a21 = _mm_set1_pd (f2.a1), a22 = _mm_set1_pd (f2.a2);
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd (0.5);
+
+    auto& st = hiss.state;
+    __m128 white0 = _mm_setr_ps (st[0][0], st[1][0], 0.0f, 0.0f), hp0 = _mm_setr_ps (st[0][1], st[1][1], 0.0f, 0.0f);
+    __m128 z1 = _mm_setr_ps (st[0][2], st[1][2], 0.0f, 0.0f), z2 = _mm_setr_ps (st[0][3], st[1][3], 0.0f, 0.0f);
+    const __m128 g = _mm_set1_ps (hiss.highPassGainF), fb = _mm_set1_ps (hiss.highPassFeedbackF);
+    const __m128 b0 = _mm_set1_ps (hiss.lowPassB0F), twoB0 = _mm_set1_ps (2.0f * hiss.lowPassB0F);
+    const __m128 a1 = _mm_set1_ps (hiss.lowPassA1F), a2 = _mm_set1_ps (hiss.lowPassA2F), level = _mm_set1_ps (hiss.gainF);
+    const __m128 unit = _mm_set1_ps (5.9604644775390625e-8f), one = _mm_set1_ps (1.0f);
+    const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
+
+    for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
+    {
+        const __m128d raw = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
+        const __m128d x = _mm_and_pd (raw, _mm_cmpeq_pd (_mm_sub_pd (raw, raw), zero)); // non-finite as 0
+        const __m128d y1 = _mm_add_pd (_mm_mul_pd (b10, x), s0);
+        s0 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b11, x), _mm_mul_pd (a11, y1)), s1);
+        s1 = _mm_sub_pd (_mm_mul_pd (b12, x), _mm_mul_pd (a12, y1));
+        // The high-pass stage's numerator is 1, -2, 1 (kweighting::highPass): a product by 1 is exact.
+        const __m128d y2 = _mm_add_pd (y1, s2);
+        s2 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b21, y1), _mm_mul_pd (a21, y2)), s3);
+        s3 = _mm_sub_pd (y1, _mm_mul_pd (a22, y2));
+        const __m128d squares = _mm_mul_pd (y2, y2);
+        _mm_store_sd (weighted + k, _mm_mul_sd (_mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)), half));
+
+        const auto top0 = static_cast<int> (HissGenerator::mix (counter + seed0) >> 40);
+        const auto top1 = static_cast<int> (HissGenerator::mix (counter + seed1) >> 40);
+        const __m128 u = _mm_mul_ps (_mm_cvtepi32_ps (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (top0), _mm_cvtsi32_si128 (top1))), unit);
+        const __m128 white = _mm_sub_ps (_mm_add_ps (u, u), one);
+        const __m128 hp = _mm_sub_ps (_mm_mul_ps (_mm_sub_ps (white, white0), g), _mm_mul_ps (fb, hp0));
+        white0 = white;
+        hp0 = hp;
+        const __m128 out = _mm_add_ps (_mm_mul_ps (b0, hp), z1);
+        z1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (twoB0, hp), _mm_mul_ps (a1, out)), z2);
+        z2 = _mm_sub_ps (_mm_mul_ps (b0, hp), _mm_mul_ps (a2, out));
+        _mm_storel_pi (reinterpret_cast<__m64*> (hissOut + 2 * k), _mm_mul_ps (out, level));
+    }
+    _mm_storel_pd (&wst[0][0], s0), _mm_storeh_pd (&wst[1][0], s0);
+    _mm_storel_pd (&wst[0][1], s1), _mm_storeh_pd (&wst[1][1], s1);
+    _mm_storel_pd (&wst[0][2], s2), _mm_storeh_pd (&wst[1][2], s2);
+    _mm_storel_pd (&wst[0][3], s3), _mm_storeh_pd (&wst[1][3], s3);
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], white0), _mm_store_ps (lanes[1], hp0), _mm_store_ps (lanes[2], z1), _mm_store_ps (lanes[3], z2);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4; ++i)
+            st[ch][i] = lanes[i][ch];
+}
+#endif
+
 template <int n>
 void SqueezeEngine::weightChunk (float* const* io, double* weighted, int count) noexcept
 {
-#if defined(__SSE2__)
-    if constexpr (n == 2)
-    {
-        // Both channels' weighting filters as the two lanes of one vector: the same operations
-        // as LoudnessMatch::weight on each.
-        auto& st = loudnessMatch.filterState;
-        const auto& f1 = loudnessMatch.stage1;
-        const auto& f2 = loudnessMatch.stage2;
-        __m128d s0 = _mm_set_pd (st[1][0], st[0][0]), s1 = _mm_set_pd (st[1][1], st[0][1]);
-        __m128d s2 = _mm_set_pd (st[1][2], st[0][2]), s3 = _mm_set_pd (st[1][3], st[0][3]);
-        const __m128d b10 = _mm_set1_pd (f1.b0), b11 = _mm_set1_pd (f1.b1), b12 = _mm_set1_pd (f1.b2);
-        const __m128d a11 = _mm_set1_pd (f1.a1), a12 = _mm_set1_pd (f1.a2);
-        const __m128d b20 = _mm_set1_pd (f2.b0), b21 = _mm_set1_pd (f2.b1), b22 = _mm_set1_pd (f2.b2);
-        const __m128d a21 = _mm_set1_pd (f2.a1), a22 = _mm_set1_pd (f2.a2);
-        const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd (0.5);
-        for (int k = 0; k < count; ++k)
-        {
-            const __m128d raw = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
-            const __m128d x = _mm_and_pd (raw, _mm_cmpeq_pd (_mm_sub_pd (raw, raw), zero)); // non-finite as 0
-            const __m128d y1 = _mm_add_pd (_mm_mul_pd (b10, x), s0);
-            s0 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b11, x), _mm_mul_pd (a11, y1)), s1);
-            s1 = _mm_sub_pd (_mm_mul_pd (b12, x), _mm_mul_pd (a12, y1));
-            const __m128d y2 = _mm_add_pd (_mm_mul_pd (b20, y1), s2);
-            s2 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b21, y1), _mm_mul_pd (a21, y2)), s3);
-            s3 = _mm_sub_pd (_mm_mul_pd (b22, y1), _mm_mul_pd (a22, y2));
-            const __m128d squares = _mm_mul_pd (y2, y2);
-            _mm_store_sd (weighted + k, _mm_mul_sd (_mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)), half));
-        }
-        _mm_storel_pd (&st[0][0], s0), _mm_storeh_pd (&st[1][0], s0);
-        _mm_storel_pd (&st[0][1], s1), _mm_storeh_pd (&st[1][1], s1);
-        _mm_storel_pd (&st[0][2], s2), _mm_storeh_pd (&st[1][2], s2);
-        _mm_storel_pd (&st[0][3], s3), _mm_storeh_pd (&st[1][3], s3);
-        return;
-    }
-#endif
     for (int k = 0; k < count; ++k)
     {
         double sum = 0.0;
@@ -430,49 +479,6 @@ void SqueezeEngine::weightChunk (float* const* io, double* weighted, int count) 
 template <int n>
 void SqueezeEngine::hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept
 {
-#if defined(__SSE2__)
-    if constexpr (n == 2)
-    {
-        // Both channels' hiss filters as two lanes of one vector: the same operations as
-        // HissGenerator::next on each.
-        auto& st = hiss.state;
-        __m128 white0 = _mm_setr_ps (st[0][0], st[1][0], 0.0f, 0.0f), hp0 = _mm_setr_ps (st[0][1], st[1][1], 0.0f, 0.0f);
-        __m128 z1 = _mm_setr_ps (st[0][2], st[1][2], 0.0f, 0.0f), z2 = _mm_setr_ps (st[0][3], st[1][3], 0.0f, 0.0f);
-        const __m128 g = _mm_set1_ps (hiss.highPassGainF), fb = _mm_set1_ps (hiss.highPassFeedbackF);
-        const __m128 b0 = _mm_set1_ps (hiss.lowPassB0F), twoB0 = _mm_set1_ps (2.0f * hiss.lowPassB0F);
-        const __m128 a1 = _mm_set1_ps (hiss.lowPassA1F), a2 = _mm_set1_ps (hiss.lowPassA2F), level = _mm_set1_ps (hiss.gainF);
-        const __m128 unit = _mm_set1_ps (5.9604644775390625e-8f), one = _mm_set1_ps (1.0f);
-        const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
-        for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
-        {
-            // Top 24 bits of each mix: exact as 32-bit integers and as floats.
-            const auto top0 = static_cast<int> (HissGenerator::mix (counter + seed0) >> 40);
-            const auto top1 = static_cast<int> (HissGenerator::mix (counter + seed1) >> 40);
-            const __m128 u = _mm_mul_ps (_mm_cvtepi32_ps (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (top0), _mm_cvtsi32_si128 (top1))), unit);
-            const __m128 white = _mm_sub_ps (_mm_add_ps (u, u), one);
-            const __m128 hp = _mm_sub_ps (_mm_mul_ps (_mm_sub_ps (white, white0), g), _mm_mul_ps (fb, hp0));
-            white0 = white;
-            hp0 = hp;
-            const __m128 out = _mm_add_ps (_mm_mul_ps (b0, hp), z1);
-            z1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (twoB0, hp), _mm_mul_ps (a1, out)), z2);
-            z2 = _mm_sub_ps (_mm_mul_ps (b0, hp), _mm_mul_ps (a2, out));
-            const __m128 h = _mm_mul_ps (out, level);
-
-            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k));
-            __m128 y = _mm_add_ps (x, h);
-            if (active[k])
-                y = _mm_mul_ps (y, _mm_set1_ps (gain[k]));
-            _mm_store_ss (io[0] + k, y);
-            _mm_store_ss (io[1] + k, _mm_shuffle_ps (y, y, 1));
-        }
-        alignas (16) float lanes[4][4];
-        _mm_store_ps (lanes[0], white0), _mm_store_ps (lanes[1], hp0), _mm_store_ps (lanes[2], z1), _mm_store_ps (lanes[3], z2);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 4; ++i)
-                st[ch][i] = lanes[i][ch];
-        return;
-    }
-#endif
     for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
         for (int ch = 0; ch < n; ++ch)
         {

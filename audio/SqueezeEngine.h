@@ -49,6 +49,7 @@ private:
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
     template <int numChannels>
     void weightChunk (float* const* io, double* weighted, int count) noexcept;
+    void weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept;
     template <int numChannels>
     void hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept;
     // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
