@@ -541,7 +541,9 @@ void LoudnessMatch::step() noexcept
         blendWeight = -std::expm1 (-activeSeconds);
         if (inputSlow2 > 0.0 && allPositive)
         {
-            lossInDecibels();
+            std::copy (candidateSlow2, candidateSlow2 + numCandidates, lossBasis);
+            lossBasis[numCandidates] = inputSlow2;
+            lossPairIndex = -1;
             lossValid = true;
         }
     }
@@ -551,33 +553,41 @@ void LoudnessMatch::step() noexcept
     sampleCount = 0;
 }
 
-void LoudnessMatch::lossInDecibels() noexcept
+namespace
+{
+/** 10 log10 of two positive ratios: the vector logarithm for normal ones, the library's for any other. */
+void ratiosInDecibels (double ratio[2]) noexcept
 {
 #if defined(__SSE2__)
-    // The loss as a difference of levels, which spares a division per candidate. Values in the
-    // normal range take the vector logarithm (four or two lanes, the same operations), any
-    // other the library's.
-    alignas (32) double level[paddedCandidates];
-    std::copy (candidateSlow2, candidateSlow2 + numCandidates, level);
-    level[numCandidates] = inputSlow2;
-#if TESSOCK_WIDE_CANDIDATES
-    if (wide)
-        vectormath::decibelsQuads (level, paddedCandidates);
-    else
-#endif
-        vectormath::decibelsPairs (level, paddedCandidates);
-    for (int i = 0; i <= numCandidates; ++i)
+    alignas (16) double level[2] = { ratio[0], ratio[1] };
+    vectormath::decibelsPairs (level, 2);
+    for (int lane = 0; lane < 2; ++lane)
     {
-        const double x = i < numCandidates ? candidateSlow2[i] : inputSlow2;
-        if (! (x >= std::numeric_limits<double>::min() && x <= std::numeric_limits<double>::max()))
-            level[i] = 10.0 * std::log10 (x);
+        const double r = ratio[lane];
+        ratio[lane] = r >= std::numeric_limits<double>::min() && r <= std::numeric_limits<double>::max() ? level[lane] : 10.0 * std::log10 (r);
     }
-    for (int i = 0; i < numCandidates; ++i)
-        lossDb[i] = level[numCandidates] - level[i];
 #else
-    for (int i = 0; i < numCandidates; ++i)
-        lossDb[i] = 10.0 * std::log10 (inputSlow2 / candidateSlow2[i]);
+    for (int lane = 0; lane < 2; ++lane)
+        ratio[lane] = 10.0 * std::log10 (ratio[lane]);
 #endif
+}
+} // namespace
+
+double LoudnessMatch::lossDb (int i) const noexcept
+{
+    if (! (lossBasis[numCandidates] > 0.0))
+        return 0.0; // nothing measured yet
+    double ratio[2] = { lossBasis[numCandidates] / lossBasis[i], 1.0 };
+    ratiosInDecibels (ratio);
+    return ratio[0];
+}
+
+void LoudnessMatch::lossPair (int j) noexcept
+{
+    lossPairDb[0] = lossBasis[numCandidates] / lossBasis[j];
+    lossPairDb[1] = lossBasis[numCandidates] / lossBasis[j + 1];
+    ratiosInDecibels (lossPairDb);
+    lossPairIndex = j;
 }
 
 void LoudnessMatch::reset (double start) noexcept

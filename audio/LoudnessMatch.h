@@ -44,14 +44,20 @@ public:
     }
 
     /** The measured loss update() uses at a squeeze above 0; it changes only with a step. */
-    double lossAt (double squeeze) const noexcept
+    double lossAt (double squeeze) noexcept
     {
         if (! lossValid || ! (squeeze > 0.0))
             return 0.0;
         const double x = std::clamp (18.0 * squeeze, 0.0, 18.0);
         const int j = std::min (static_cast<int> (x), 17);
-        return lossDb[j] + (lossDb[j + 1] - lossDb[j]) * (x - j);
+        if (j != lossPairIndex)
+            lossPair (j);
+        return lossPairDb[0] + (lossPairDb[1] - lossPairDb[0]) * (x - j);
     }
+
+    /** The loss of candidate i in dB, 10 log10 (inputSlow2 / candidateSlow2[i]) as of the last
+        step that measured one (where every slow average was above 0). */
+    double lossDb (int i) const noexcept;
 
     /** update() for a squeeze above 0, with lossAt (squeeze) already looked up. */
     void updateSqueezing (double loss, double makeUpDb) noexcept
@@ -92,7 +98,9 @@ public:
     alignas (32) double candidateSum[paddedCandidates] {}; // complete only at a step boundary
     double candidateSlow1[numCandidates] {};
     double candidateSlow2[numCandidates] {};
-    double lossDb[numCandidates] {};
+    // The slow averages the losses come from: candidateSlow2 and then inputSlow2, as of the
+    // last step that measured them. The losses are worked out only where they are used.
+    double lossBasis[numCandidates + 1] {};
     double inputSum = 0.0;
     double inputSlow1 = 0.0, inputSlow2 = 0.0;
     int sampleCount = 0;
@@ -107,7 +115,9 @@ public:
 
 private:
     void step() noexcept;
-    void lossInDecibels() noexcept;
+    void lossPair (int j) noexcept;
+    int lossPairIndex = -1; // the candidates whose losses lossPairDb holds, -1 for none
+    double lossPairDb[2] {};
     // The candidates from start on (a multiple of four) through count samples.
     void runCandidates (int start, int end, const double* p, const double* levelDb, int count) noexcept;
     void runCandidatesWide (int start, int end, const double* p, const double* levelDb, int count) noexcept;

@@ -108,7 +108,7 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
             {
                 ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
                 ASSERT_TRUE (closeRelative (m.candidateReductionDb[i], ref.candidateReductionDb[i], 1e-9)) << k << " " << i;
-                worst = std::max (worst, std::abs (m.lossDb[i] - ref.lossDb[i]));
+                worst = std::max (worst, std::abs (m.lossDb (i) - ref.lossDb[i]));
             }
         }
         worstMatch = std::max (worstMatch, std::abs (m.matchDb - ref.matchDb));
@@ -118,7 +118,7 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
     EXPECT_LT (worst, 1e-9);
     EXPECT_LT (worstMatch, 1e-9);
     // The run did compress: the deepest candidate took loudness away.
-    EXPECT_GT (m.lossDb[18], 3.0);
+    EXPECT_GT (m.lossDb (18), 3.0);
 }
 
 // Levels far beyond what audio gives (reductions of thousands of dB) and sudden jumps.
@@ -146,7 +146,7 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysisAtExtremeLevels)
             for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
             {
                 ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
-                ASSERT_NEAR (m.lossDb[i], ref.lossDb[i], 1e-9) << k << " " << i;
+                ASSERT_NEAR (m.lossDb (i), ref.lossDb[i], 1e-9) << k << " " << i;
             }
     }
     EXPECT_GT (deepest, 3100.0); // reductions whose factor 10^(-R/10) is below 1e-308 occurred
@@ -195,7 +195,7 @@ TEST (LoudnessMatch, RestoreClampsAndRestartsTheBlend)
     for (int i = 0; i < 4800; ++i)
         m.addSample (0.1, -5.0);
     ASSERT_TRUE (m.lossValid);
-    const double lossBefore = m.lossDb[10];
+    const double lossBefore = m.lossDb (10);
     const double reductionBefore = m.candidateReductionDb[10];
 
     m.restore (20.0f);
@@ -205,7 +205,7 @@ TEST (LoudnessMatch, RestoreClampsAndRestartsTheBlend)
     EXPECT_EQ (m.activeSeconds, 0.0);
     EXPECT_EQ (m.blendWeight, 0.0);
     EXPECT_EQ (m.inputSlow2, 0.0);
-    EXPECT_EQ (m.lossDb[10], lossBefore);                 // stale values stay
+    EXPECT_EQ (m.lossDb (10), lossBefore);                 // stale values stay
     EXPECT_EQ (m.candidateReductionDb[10], reductionBefore);
 
     m.restore (-20.0f);
@@ -235,11 +235,11 @@ TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)
     m.restore (4.0f);
     for (int i = 0; i < 4810; ++i)
         m.addSample (0.1, -5.0);
-    const double loss = m.lossDb[5], seconds = m.activeSeconds, match = m.matchDb;
+    const double loss = m.lossDb (5), seconds = m.activeSeconds, match = m.matchDb;
     m.prepare (96000.0);
     EXPECT_EQ (m.sampleCount, 0);
     EXPECT_EQ (m.inputSum, 0.0);
-    EXPECT_EQ (m.lossDb[5], loss);
+    EXPECT_EQ (m.lossDb (5), loss);
     EXPECT_EQ (m.activeSeconds, seconds);
     EXPECT_EQ (m.matchDb, match);
     EXPECT_TRUE (m.lossValid);
@@ -279,11 +279,15 @@ TEST (LoudnessMatch, RunsOfSamplesMatchSingleSamplesBitForBit)
         ASSERT_EQ (single.sampleCount, runs.sampleCount);
         ASSERT_EQ (0, std::memcmp (single.candidateReductionDb, runs.candidateReductionDb, sizeof (single.candidateReductionDb))) << done;
         ASSERT_EQ (0, std::memcmp (single.candidateSlow2, runs.candidateSlow2, sizeof (single.candidateSlow2))) << done;
-        ASSERT_EQ (0, std::memcmp (single.lossDb, runs.lossDb, sizeof (single.lossDb))) << done;
+        for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+        {
+            const double a = single.lossDb (i), b = runs.lossDb (i);
+            ASSERT_EQ (0, std::memcmp (&a, &b, sizeof (double))) << done << " " << i;
+        }
         ASSERT_EQ (single.inputSlow2, runs.inputSlow2);
     }
     EXPECT_TRUE (runs.lossValid);
-    EXPECT_GT (runs.lossDb[18], 1.0);
+    EXPECT_GT (runs.lossDb (18), 1.0);
 }
 
 // A NaN level (the public entry can be handed one) means no reduction target: the analysis

@@ -84,7 +84,8 @@ TEST (VectorPaths, WideCandidateLoopMatchesTheBaselineBitForBit)
         {
             ++steps;
             ASSERT_TRUE (bitEqual (wide.candidateSlow2, base.candidateSlow2)) << k;
-            ASSERT_TRUE (bitEqual (wide.lossDb, base.lossDb)) << k;
+            for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+                ASSERT_EQ (wide.lossDb (i), base.lossDb (i)) << k << " " << i;
             ASSERT_EQ (wide.matchDb, base.matchDb) << k;
         }
     }
