@@ -25,6 +25,8 @@ void LoudnessMatch::prepare (double rate)
     stage2 = kweighting::highPass (rate);
 
     reductionCoef = onePoleCoefficient (0.002, rate);
+    reductionKeep = 1.0 - reductionCoef;
+    targetShare = 0.75 * reductionCoef;
     matchCoef = onePoleCoefficient (0.05, rate);
     stepCoef = 1.0 - std::exp (-32.0 / (4.0 * rate));
 
@@ -36,7 +38,7 @@ void LoudnessMatch::prepare (double rate)
     std::fill (std::begin (candidateSum), std::end (candidateSum), 0.0);
     zeroPrefix = paddedCandidates;
 
-    const double factor = 1.0 - reductionCoef;
+    const double factor = reductionKeep;
     double share = 1.0;
     for (auto& powers : shareOf)
     {
@@ -214,8 +216,7 @@ int LoudnessMatch::runGroupPairs (const double* p, const double* levelDb, int co
     int samples = groupSamples, taken = 0;
     auto reduce = [this, &r] (double level)
     {
-        const double target = 0.75 * std::max (level + twiceIndex[topCandidate], 0.0);
-        r += (target - r) * reductionCoef;
+        r = r * reductionKeep + std::max (level + twiceIndex[topCandidate], 0.0) * targetShare;
         return r;
     };
     auto accumulate = [&] (double w)
@@ -267,8 +268,7 @@ int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count) 
     int taken = 0;
     for (; taken < count && keepsGroup (levelDb[taken], groupLow); ++taken)
     {
-        const double target = 0.75 * std::max (levelDb[taken] + twiceIndex[topCandidate], 0.0);
-        r += (target - r) * reductionCoef;
+        r = r * reductionKeep + std::max (levelDb[taken] + twiceIndex[topCandidate], 0.0) * targetShare;
         const double w = p[taken] * std::exp (-r * dbToNeper);
         const double* share = shareOf[++groupSamples];
         for (int m = 0; m <= groupOrder; ++m)
@@ -360,8 +360,8 @@ void LoudnessMatch::candidatePairs (int i0, const double* p, const double* level
         else
             _mm_storeu_pd (at, v);
     };
-    const __m128d coef = _mm_set1_pd (reductionCoef);
-    const __m128d zero = _mm_setzero_pd(), threeQuarters = _mm_set1_pd (0.75), snap = _mm_set1_pd (1e-9);
+    const __m128d keep = _mm_set1_pd (reductionKeep), share = _mm_set1_pd (targetShare);
+    const __m128d zero = _mm_setzero_pd(), snap = _mm_set1_pd (1e-9);
     const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
     __m128d r[vectors], sum[vectors], twice[vectors];
     for (int j = 0; j < vectors; ++j)
@@ -375,8 +375,8 @@ void LoudnessMatch::candidatePairs (int i0, const double* p, const double* level
         const __m128d vp = _mm_set1_pd (p[k]), level = _mm_set1_pd (levelDb[k]);
         for (int j = 0; j < vectors; ++j)
         {
-            const __m128d target = _mm_mul_pd (threeQuarters, _mm_max_pd (_mm_add_pd (level, twice[j]), zero));
-            r[j] = _mm_add_pd (r[j], _mm_mul_pd (_mm_sub_pd (target, r[j]), coef));
+            const __m128d towards = _mm_mul_pd (_mm_max_pd (_mm_add_pd (level, twice[j]), zero), share);
+            r[j] = _mm_add_pd (_mm_mul_pd (r[j], keep), towards);
             r[j] = _mm_andnot_pd (_mm_cmplt_pd (r[j], snap), r[j]);
             // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
             sum[j] = _mm_add_pd (sum[j], _mm_mul_pd (vp, expLanes (_mm_mul_pd (r[j], minusNeper))));
@@ -411,8 +411,7 @@ void LoudnessMatch::runCandidates (int start, int end, const double* p, const do
     for (int k = 0; k < count; ++k)
         for (int i = start; i < end; ++i)
         {
-            const double target = 0.75 * std::max (levelDb[k] + twiceIndex[i], 0.0);
-            double r = candidateReductionDb[i] + (target - candidateReductionDb[i]) * reductionCoef;
+            double r = candidateReductionDb[i] * reductionKeep + std::max (levelDb[k] + twiceIndex[i], 0.0) * targetShare;
             if (r < 1e-9)
                 r = 0.0;
             candidateReductionDb[i] = r;
@@ -427,8 +426,8 @@ void LoudnessMatch::runCandidates (int start, int end, const double* p, const do
 template <int quads>
 __attribute__ ((target ("avx2"))) void LoudnessMatch::candidateQuads (int i0, const double* p, const double* levelDb, int count) noexcept
 {
-    const __m256d coef = _mm256_set1_pd (reductionCoef);
-    const __m256d zero = _mm256_setzero_pd(), threeQuarters = _mm256_set1_pd (0.75), snap = _mm256_set1_pd (1e-9);
+    const __m256d keep = _mm256_set1_pd (reductionKeep), share = _mm256_set1_pd (targetShare);
+    const __m256d zero = _mm256_setzero_pd(), snap = _mm256_set1_pd (1e-9);
     const __m256d lowest = _mm256_set1_pd (-708.0), minusNeper = _mm256_set1_pd (-dbToNeper);
     const __m256d magic = _mm256_set1_pd (6755399441055744.0);
     const __m256d toSteps = _mm256_set1_pd (369.3299304675746);
@@ -446,8 +445,8 @@ __attribute__ ((target ("avx2"))) void LoudnessMatch::candidateQuads (int i0, co
         const __m256d vp = _mm256_set1_pd (p[k]), level = _mm256_set1_pd (levelDb[k]);
         for (int j = 0; j < quads; ++j)
         {
-            const __m256d target = _mm256_mul_pd (threeQuarters, _mm256_max_pd (_mm256_add_pd (level, _mm256_loadu_pd (twiceIndex + i0 + 4 * j)), zero));
-            r[j] = _mm256_add_pd (r[j], _mm256_mul_pd (_mm256_sub_pd (target, r[j]), coef));
+            const __m256d towards = _mm256_mul_pd (_mm256_max_pd (_mm256_add_pd (level, _mm256_loadu_pd (twiceIndex + i0 + 4 * j)), zero), share);
+            r[j] = _mm256_add_pd (_mm256_mul_pd (r[j], keep), towards);
             r[j] = _mm256_andnot_pd (_mm256_cmp_pd (r[j], snap, _CMP_LT_OQ), r[j]);
 
             const __m256d x = _mm256_mul_pd (r[j], minusNeper);

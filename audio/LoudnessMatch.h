@@ -92,6 +92,10 @@ public:
     Biquad stage2;
     double filterState[2][4] {};
     double reductionCoef = 0.0;
+    // A candidate's smoothing as r (1 - c) + 0.75 max (level + 2i, 0) c: the same step as
+    // r + (target - r) c up to rounding, with one operation less in the chain from sample to sample.
+    double reductionKeep = 1.0;
+    double targetShare = 0.0;
     double stepCoef = 0.0;
     double matchCoef = 0.0;
     alignas (32) double candidateReductionDb[paddedCandidates] {};
