@@ -516,15 +516,11 @@ void SqueezeEngine::gains (double* gainDb, float* gain, int count) const noexcep
 #endif
     // Beyond these bounds the float gain is 0 or infinite either way; a NaN stays a NaN.
     const __m128d lowest = _mm_set1_pd (-708.0), highest = _mm_set1_pd (700.0), scale = _mm_set1_pd (ln10Over20);
-    __m128d x[chunkLength / 2];
-    const int pairs = padded / 2;
-    for (int k = 0; k < pairs; ++k)
-        x[k] = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (_mm_load_pd (gainDb + 2 * k), scale)));
-    vectormath::expPairs<chunkLength / 2> (x, pairs);
-    for (int k = 0; k < pairs; ++k)
+    for (int k = 0; k < padded; k += 2)
     {
-        const __m128 f = _mm_cvtpd_ps (x[k]);
-        _mm_storel_pi (reinterpret_cast<__m64*> (gain + 2 * k), f);
+        __m128d x = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (_mm_load_pd (gainDb + k), scale)));
+        vectormath::expPairs<1> (&x, 1);
+        _mm_storel_pi (reinterpret_cast<__m64*> (gain + k), _mm_cvtpd_ps (x));
     }
 #else
     for (int k = 0; k < count; ++k)
