@@ -91,10 +91,10 @@ double logistic (double z) noexcept
     return z >= 0.0 ? 1.0 / (1.0 + std::exp (-z)) : std::exp (z) / (1.0 + std::exp (z));
 }
 
-// Within this many dB of its anchor the make-up is taken from its quadratic Taylor polynomial (the
-// residual is linear there): the knee's third derivative is below 0.036, so the error stays below
-// 0.006 x 2e-4^3 = 5e-14.
-constexpr double kneeReach = 2e-4;
+// Within this many dB of its anchor the make-up is taken from its cubic Taylor polynomial (the
+// residual is linear there): the knee's fourth derivative is below 0.012, so the error of the
+// difference of two knees stays below 2 x 0.012 / 24 x 2e-3^4 = 1.6e-14.
+constexpr double kneeReach = 2e-3;
 
 constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
 } // namespace
@@ -109,7 +109,7 @@ inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelD
     if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
     {
         const double d = partLevelDb - anchorPartDb;
-        return anchorValue + d * (anchorSlope + d * anchorCurve);
+        return anchorValue + d * (anchorSlope + d * (anchorCurve + d * anchorCubic));
     }
     return makeUpAnchored (squeezeAmount, partLevelDb);
 }
@@ -139,7 +139,8 @@ double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) 
     }
 
     const double above = partLevelDb + 36.0 * std::max (squeezeAmount, 0.0);
-    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)), z = (x + 4.9) / 2.
+    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)),
+    // knee''' = 0.1875 logistic(z) (1 - logistic(z)) (1 - 2 logistic(z)), z = (x + 4.9) / 2.
     const double highZ = logistic ((above + kneeOffset) / 2.0), lowZ = logistic ((partLevelDb + kneeOffset) / 2.0);
     anchorSqueeze = squeezeAmount;
     anchorPartDb = partLevelDb;
@@ -148,6 +149,7 @@ double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) 
     anchorValue = kneeDifference (above, partLevelDb) + residualIn (cell, level);
     anchorSlope = 0.75 * (highZ - lowZ) + residualSlope;
     anchorCurve = 0.1875 * (highZ * (1.0 - highZ) - lowZ * (1.0 - lowZ));
+    anchorCubic = 0.03125 * (highZ * (1.0 - highZ) * (1.0 - 2.0 * highZ) - lowZ * (1.0 - lowZ) * (1.0 - 2.0 * lowZ));
     return anchorValue;
 }
 

@@ -59,15 +59,15 @@ private:
     static void decibelsWide (double* values, int padded) noexcept;
     static void gainsWide (const double* gainDb, float* gain, int padded) noexcept;
 
-    /** makeUpDb to within 1e-13, cheaper while the part level glides in small steps. */
+    /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 
-    // The make-up at the last exactly computed point, with its first two derivatives, and the
-    // range of levels (at that squeeze) over which its quadratic expansion is used.
+    // The make-up at the last exactly computed point, with its first three derivatives' Taylor
+    // coefficients, and the range of levels (at that squeeze) over which the expansion is used.
     double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
     double anchorLow = 0.0, anchorHigh = 0.0;
-    double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0;
+    double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
     bool wide = false; // the 256-bit loops, chosen at prepare
 };
