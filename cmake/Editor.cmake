@@ -4,6 +4,7 @@ target_sources(Tessock PRIVATE
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorScene.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorImages.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorFrame.cpp
+  ${CMAKE_SOURCE_DIR}/editor/TessockEditorResample.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorAnimations.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorPlain.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorParts.cpp)

@@ -325,10 +325,27 @@ void TessockEditor::updatePlumeLayers()
             layer.image.clear (layer.image.getBounds());
 
         juce::Graphics g (layer.image);
-        g.addTransform (sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY()));
+        const auto toLayer = sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY());
+        g.addTransform (toLayer);
         const double phase = i * 0.5 + shownPlumeClock / 6.0;
         const float fraction = (float) (phase - std::floor (phase));
-        drawSparseLayer (g, "plume", entry ("plume"), t, std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+        const float opacity = std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume;
+
+        // Resampled by our own taps, which skip the picture's clear parts cheaply; pictures of
+        // other formats go through the renderer.
+        const auto placed = placeLayer (g, "plume", entry ("plume"), t, opacity);
+        const auto* image = placed.picture != nullptr ? &placed.picture->getImage (placed.displayScale) : nullptr;
+        if (image == nullptr || ! image->isValid())
+            continue;
+        if (image->getFormat() != juce::Image::ARGB)
+        {
+            drawSparseLayer (g, "plume", entry ("plume"), t, opacity);
+            continue;
+        }
+        const auto toRect = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                .getTransformToFit (image->getBounds().toFloat(), entry ("plume"));
+        resample (layer.image, *image, outlineFor (*image), toRect.followedBy (placed.toGraphics).followedBy (toLayer),
+                  juce::jmin (opacity, 1.0f));
     }
 }
 
@@ -475,9 +492,14 @@ void TessockEditor::drawSparseLayer (juce::Graphics& g, const juce::String& name
 
 const juce::Path& TessockEditor::opaqueOutline (const juce::Image& image)
 {
+    return outlineFor (image).outline;
+}
+
+const TessockEditor::OpaqueOutline& TessockEditor::outlineFor (const juce::Image& image)
+{
     for (const auto& known : outlines)
         if (known.source == image)
-            return known.outline;
+            return known;
 
     constexpr int margin = 4, band = 8;
     const int w = image.getWidth(), h = image.getHeight();
@@ -544,8 +566,11 @@ const juce::Path& TessockEditor::opaqueOutline (const juce::Image& image)
         outline.closeSubPath();
     }
 
-    outlines.push_back ({ image, outline });
-    return outlines.back().outline;
+    for (auto& column : right)
+        if (column < 0)
+            column = -2; // below any pair of columns
+    outlines.push_back ({ image, outline, left, right });
+    return outlines.back();
 }
 
 void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, const juce::Image& mask)

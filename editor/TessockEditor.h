@@ -298,7 +298,13 @@ private:
     {
         juce::Image source;
         juce::Path outline;
+        std::vector<int> rowLeft, rowRight; // first and last column not fully transparent, per row
     };
+    const OpaqueOutline& outlineFor (const juce::Image&);
+    // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an
+    // opacity weight at its default quality, skipping points whose taps are all fully transparent.
+    static void resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
+                          const juce::AffineTransform& pictureToOut, float opacity);
     std::vector<OpaqueOutline> outlines;
     // Layout entries by name: the documents never change, and ticks read many entries.
     mutable std::map<juce::String, juce::Rectangle<float>> entries;

@@ -42,6 +42,13 @@ struct TessockEditorProbe
         TessockEditor::stretchMask (mask, toDevice, toDevice.inverted(), area, out);
     }
 
+    static void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
+                          float opacity)
+    {
+        TessockEditor::resample (out, picture, e.outlineFor (picture), t, opacity);
+    }
+    static const zell::ArtImage* picture (TessockEditor& e, const juce::String& name) { return e.artSet.find (name); }
+
     TESSOCK_PROBE_FIELD (knob)
     TESSOCK_PROBE_FIELD (glow)
     TESSOCK_PROBE_FIELD (dial)

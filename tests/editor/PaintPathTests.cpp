@@ -70,6 +70,44 @@ TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
             }
 }
 
+TEST (EditorPaintPaths, OurResamplingMatchesTheRenderers)
+{
+    Rig rig;
+    auto& e = rig.e();
+    e.setSize (560, 420);
+    const auto* art = Probe::picture (e, "plume");
+    ASSERT_NE (art, nullptr);
+
+    // The plume's resolutions turned, shrunk and moved as the plumes are, and a plain picture cut
+    // by the output's edges, at opacities round the renderer's unweighted cut-off.
+    for (int resolution : { 1, 3 })
+        for (float turn : { -44.0f, -36.0f, 0.0f })
+            for (float opacity : { 1.0f, 0.62f, 0.05f })
+            {
+                const auto& image = art->getDecoded (resolution);
+                ASSERT_TRUE (image.isValid());
+                const auto t = juce::AffineTransform::scale (0.6f)
+                                   .rotated (turn * juce::MathConstants<float>::pi / 180.0f)
+                                   .translated (40.3f * (float) resolution, 120.7f * (float) resolution);
+                juce::Image reference (juce::Image::ARGB, 200 * resolution, 220 * resolution, true);
+                auto ours = reference.createCopy();
+                {
+                    juce::Graphics g (reference);
+                    g.setOpacity (opacity);
+                    g.drawImageTransformed (image, t);
+                }
+                Probe::resample (e, ours, image, t, opacity);
+
+                // A step where the renderer starts a run or rounds its sample points differently,
+                // a few more along the picture's turned edges.
+                const auto [worst, over] = compare (reference, ours, 1);
+                EXPECT_LE (worst, 4) << resolution << "x, " << turn << " degrees, opacity " << opacity;
+                EXPECT_LT (over, 12 * resolution) << resolution << "x, " << turn << " degrees, opacity " << opacity;
+                EXPECT_GT (compare (reference, juce::Image (juce::Image::ARGB, reference.getWidth(), reference.getHeight(), true), 5).second, 1000)
+                    << "the picture was drawn at all";
+            }
+}
+
 TEST (EditorPaintPaths, StretchedMasksMatchTheRenderersResampling)
 {
     juce::Random random (7);

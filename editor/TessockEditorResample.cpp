@@ -1,0 +1,193 @@
+// TessockEditor's own resampler for the plumes: the software renderer's bilinear taps and
+// weights, worked out only where a tap touches a pixel that is not fully transparent.
+#include "editor/TessockEditor.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+// The premultiplied pixel a weight leaves of p, as the renderer blends it over clear pixels.
+juce::uint32 weighted (juce::uint32 p, juce::uint32 weight)
+{
+    if (weight >= 256)
+        return p;
+    return ((((p & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu) | (((((p >> 8) & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu) << 8;
+}
+
+// Four taps weighted (256 - fx)(256 - fy), fx (256 - fy), fx fy and (256 - fx) fy, rounded, per channel.
+juce::uint32 fourTaps (const juce::uint32* top, const juce::uint32* bottom, int fx, int fy)
+{
+#if defined(__SSE2__)
+    // Across each pair of columns in 32-bit lanes, then down in floats: every sum stays below 2^24,
+    // so the floats hold the renderer's integers exactly.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wx = _mm_set1_epi32 ((fx << 16) | (256 - fx));
+    const __m128i t = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (top)), zero);
+    const __m128i b = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (bottom)), zero);
+    const __m128i across0 = _mm_madd_epi16 (_mm_unpacklo_epi16 (t, _mm_srli_si128 (t, 8)), wx);
+    const __m128i across1 = _mm_madd_epi16 (_mm_unpacklo_epi16 (b, _mm_srli_si128 (b, 8)), wx);
+    const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (across0), _mm_set1_ps ((float) (256 - fy))),
+                                               _mm_mul_ps (_mm_cvtepi32_ps (across1), _mm_set1_ps ((float) fy))),
+                                   _mm_set1_ps (32768.0f));
+    const __m128i c = _mm_srli_epi32 (_mm_cvttps_epi32 (sum), 16);
+    const __m128i packed = _mm_packs_epi32 (c, zero);
+    return (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (packed, zero));
+#else
+    const juce::uint32 w00 = (juce::uint32) ((256 - fx) * (256 - fy)), w01 = (juce::uint32) (fx * (256 - fy));
+    const juce::uint32 w11 = (juce::uint32) (fx * fy), w10 = (juce::uint32) ((256 - fx) * fy);
+    juce::uint32 result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const juce::uint32 c = 0x8000u + w00 * ((top[0] >> shift) & 0xffu) + w01 * ((top[1] >> shift) & 0xffu)
+                               + w11 * ((bottom[1] >> shift) & 0xffu) + w10 * ((bottom[0] >> shift) & 0xffu);
+        result |= (c >> 16) << shift;
+    }
+    return result;
+#endif
+}
+
+// A straight edge across the output's pixels: the larger and smaller part of its unit normal.
+struct Edge
+{
+    float a, b;
+};
+
+Edge edgeOf (float nx, float ny)
+{
+    const float length = std::sqrt (nx * nx + ny * ny);
+    const float u = length > 0.0f ? std::abs (nx) / length : 1.0f, v = length > 0.0f ? std::abs (ny) / length : 0.0f;
+    return { juce::jmax (u, v), juce::jmin (u, v) };
+}
+
+juce::uint32 twoTaps (juce::uint32 a, juce::uint32 b, int f)
+{
+    juce::uint32 result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const juce::uint32 c = 128u + (juce::uint32) (256 - f) * ((a >> shift) & 0xffu) + (juce::uint32) f * ((b >> shift) & 0xffu);
+        result |= (c >> 8) << shift;
+    }
+    return result;
+}
+} // namespace
+
+void TessockEditor::resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
+                              const juce::AffineTransform& pictureToOut, float opacity)
+{
+    jassert (picture.getFormat() == juce::Image::ARGB && out.getFormat() == juce::Image::ARGB);
+    const int pw = picture.getWidth(), ph = picture.getHeight();
+    const int maxX = pw - 1, maxY = ph - 1;
+    if (pw < 1 || ph < 1 || pictureToOut.isSingularity())
+        return;
+
+    const auto inverse = pictureToOut.inverted();
+    const float outPerPicture = std::sqrt (std::abs (pictureToOut.getDeterminant()));
+    const auto runWeight = weightFor (opacity);
+    juce::Array<juce::Rectangle<int>> edgeRuns;
+    // The slopes of the picture's vertical and horizontal edges across the output's pixels.
+    const Edge edgeX = edgeOf (inverse.mat00, inverse.mat01), edgeY = edgeOf (inverse.mat10, inverse.mat11);
+    const juce::Image::BitmapData source (picture, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dest (out, juce::Image::BitmapData::readWrite);
+    auto pixel = [&source] (int x, int y) { return reinterpret_cast<const juce::uint32*> (source.getPixelPointer (x, y)); };
+    const auto& left = shown.rowLeft;
+    const auto& right = shown.rowRight;
+
+    // Whether any of the columns x0..x1 holds a pixel that shows in row y, both clamped to the
+    // picture as the taps are.
+    auto touches = [&] (int y, int x0, int x1)
+    {
+        y = juce::jlimit (0, maxY, y);
+        return juce::jlimit (0, maxX, x1) >= left[(size_t) y] && juce::jlimit (0, maxX, x0) <= right[(size_t) y];
+    };
+
+    // Within this far of the picture's edges (in its pixels) an output pixel is cut by them.
+    const float nearX = 0.5f * (edgeX.a + edgeX.b) / outPerPicture, nearY = 0.5f * (edgeY.a + edgeY.b) / outPerPicture;
+    const float mx = inverse.mat00, my = inverse.mat10;
+
+    // The output pixels the widened outline of the shown pixels covers, as runs per row.
+    struct Runs
+    {
+        std::function<void (int, int, int)> run;
+        int y = 0;
+        void setEdgeTableYPos (int newY) noexcept { y = newY; }
+        void handleEdgeTablePixel (int x, int) { run (y, x, x + 1); }
+        void handleEdgeTablePixelFull (int x) { run (y, x, x + 1); }
+        void handleEdgeTableLine (int x, int width, int) { run (y, x, x + width); }
+    };
+    Runs runs;
+    runs.run = [&] (int y, int first, int end)
+    {
+        auto* line = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
+        // The sample point of each pixel's centre, as the renderer places them.
+        float sx = inverse.mat00 * ((float) first + 0.5f) + inverse.mat01 * ((float) y + 0.5f) + inverse.mat02;
+        float sy = inverse.mat10 * ((float) first + 0.5f) + inverse.mat11 * ((float) y + 0.5f) + inverse.mat12;
+        for (int x = first; x < end; ++x, sx += mx, sy += my)
+        {
+            // The picture's own area is drawn, each pixel by how much of it lies inside, as the
+            // renderer clips to the turned rectangle.
+            const bool cut = ! (sx >= nearX && sx <= (float) pw - nearX && sy >= nearY && sy <= (float) ph - nearY);
+            if (cut && (sx <= -nearX || sx >= (float) pw + nearX || sy <= -nearY || sy >= (float) ph + nearY))
+                continue; // wholly outside the picture
+
+            const int hx = (int) (sx * 256.0f) - 128, hy = (int) (sy * 256.0f) - 128;
+            const int lx = hx >> 8, ly = hy >> 8, fx = hx & 255, fy = hy & 255;
+            if (! touches (ly, lx, lx + 1) && ! touches (ly + 1, lx, lx + 1))
+                continue;
+
+            // Pixels the picture's turned edges cut through are left to the renderer, whose
+            // coverage of them is its own.
+            if (cut)
+            {
+                if (! edgeRuns.isEmpty() && edgeRuns.getReference (edgeRuns.size() - 1).getRight() == x
+                    && edgeRuns.getReference (edgeRuns.size() - 1).getY() == y)
+                    edgeRuns.getReference (edgeRuns.size() - 1).setWidth (edgeRuns.getReference (edgeRuns.size() - 1).getWidth() + 1);
+                else
+                    edgeRuns.add ({ x, y, 1, 1 });
+                continue;
+            }
+
+            juce::uint32 p;
+            const bool insideX = lx >= 0 && lx < maxX, insideY = ly >= 0 && ly < maxY;
+            if (insideX && insideY)
+                p = fourTaps (pixel (lx, ly), pixel (lx, ly + 1), fx, fy);
+            else if (insideX)
+            {
+                const auto* row = pixel (lx, ly < 0 ? 0 : maxY);
+                p = twoTaps (row[0], row[1], fx);
+            }
+            else if (insideY)
+            {
+                const int column = lx < 0 ? 0 : maxX;
+                p = twoTaps (*pixel (column, ly), *pixel (column, ly + 1), fy);
+            }
+            else
+                p = *pixel (juce::jlimit (0, maxX, lx), juce::jlimit (0, maxY, ly));
+
+            line[x] = weighted (p, runWeight);
+        }
+    };
+
+    if (shown.outline.isEmpty())
+        return;
+    {
+        const juce::EdgeTable covered (out.getBounds(), shown.outline, pictureToOut);
+        covered.iterate (runs);
+    }
+
+    if (edgeRuns.isEmpty())
+        return;
+    juce::RectangleList<int> edges;
+    edges.ensureStorageAllocated (edgeRuns.size());
+    for (const auto& r : edgeRuns)
+        edges.addWithoutMerging (r);
+    juce::Graphics g (out);
+    g.reduceClipRegion (edges);
+    g.setOpacity (opacity);
+    g.drawImageTransformed (picture, pictureToOut);
+}
