@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "audio/CpuDispatch.h"
 #include "audio/OnePole.h"
@@ -113,9 +114,12 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         // and keeps 0 adds exactly p each sample), except the group's.
         // The first reducing candidate only moves down as the level rises: the run's loudest
         // sample decides (a NaN level reduces nothing).
-        double loudest = -std::numeric_limits<double>::infinity();
+        double loudest = -std::numeric_limits<double>::infinity(), quietest = std::numeric_limits<double>::infinity();
         for (int k = 0; k < n; ++k)
+        {
             loudest = levelDb[k] > loudest ? levelDb[k] : loudest;
+            quietest = levelDb[k] >= quietest ? quietest : levelDb[k]; // a NaN stays
+        }
         const int first = std::min (firstLive, firstReducingCandidate (loudest));
         const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix);
         if (start < zeroPrefix)
@@ -132,7 +136,9 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         // samples are split into runs.
         for (int k = 0; k < n;)
         {
-            const int taken = grouped ? runGroup (p + k, levelDb + k, n - k) : n - k;
+            // When the whole run keeps the group, its samples need no test of their own.
+            const bool kept = grouped && keepsGroup (quietest, groupLow) && keepsGroup (loudest, groupLow);
+            const int taken = grouped ? runGroup (p + k, levelDb + k, n - k, kept) : n - k;
             const int end = grouped ? groupLow : numCandidates;
             if (start < end && taken > 0)
             {
@@ -147,7 +153,7 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
             if (k < n)
                 shrinkGroup (levelDb[k]);
         }
-        if (grouped)
+        if (grouped && sampleCount + n < 32) // a step's end works them out anyway
             writeGroupReductions (groupLow, topCandidate);
 
         int live = start;
@@ -205,7 +211,7 @@ void LoudnessMatch::formGroup() noexcept
 #if defined(__SSE2__)
 // Two samples at a time in one pass: the top reduction's chain of the next two overlaps the
 // exponentials and moments of these two. The moments stay in registers.
-template <int pairs>
+template <int pairs, bool kept>
 int LoudnessMatch::runGroupPairs (const double* p, const double* levelDb, int count) noexcept
 {
     const __m128d minusNeper = _mm_set1_pd (-dbToNeper);
@@ -226,9 +232,10 @@ int LoudnessMatch::runGroupPairs (const double* p, const double* levelDb, int co
         for (int q = 0; q < pairs; ++q)
             moment[q] = _mm_add_pd (moment[q], _mm_mul_pd (vw, _mm_load_pd (share + 2 * q)));
     };
-    while (taken < count && keepsGroup (levelDb[taken], groupLow))
+    auto keeps = [this, levelDb] (int k) { return kept || keepsGroup (levelDb[k], groupLow); };
+    while (taken < count && keeps (taken))
     {
-        const bool both = taken + 1 < count && keepsGroup (levelDb[taken + 1], groupLow);
+        const bool both = taken + 1 < count && keeps (taken + 1);
         const double r0 = reduce (levelDb[taken]);
         const double r1 = both ? reduce (levelDb[taken + 1]) : 0.0; // a spare lane when alone
         alignas (16) double e[2];
@@ -250,20 +257,26 @@ int LoudnessMatch::runGroupPairs (const double* p, const double* levelDb, int co
 }
 #endif
 
-int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count) noexcept
+int LoudnessMatch::runGroup (const double* p, const double* levelDb, int count, bool kept) noexcept
 {
     // The top candidate's reduction goes exactly as a candidate's own smoothing computes it
     // (no snap: it stays well above it).
 #if defined(__SSE2__)
-    switch ((groupOrder + 2) / 2)
+    auto run = [&] (auto keptFlag)
     {
-        case 1: return runGroupPairs<1> (p, levelDb, count);
-        case 2: return runGroupPairs<2> (p, levelDb, count);
-        case 3: return runGroupPairs<3> (p, levelDb, count);
-        case 4: return runGroupPairs<4> (p, levelDb, count);
-        default: return runGroupPairs<5> (p, levelDb, count);
-    }
+        constexpr bool k = decltype (keptFlag)::value;
+        switch ((groupOrder + 2) / 2)
+        {
+            case 1: return runGroupPairs<1, k> (p, levelDb, count);
+            case 2: return runGroupPairs<2, k> (p, levelDb, count);
+            case 3: return runGroupPairs<3, k> (p, levelDb, count);
+            case 4: return runGroupPairs<4, k> (p, levelDb, count);
+            default: return runGroupPairs<5, k> (p, levelDb, count);
+        }
+    };
+    return kept ? run (std::true_type {}) : run (std::false_type {});
 #else
+    (void) kept;
     double r = candidateReductionDb[topCandidate];
     int taken = 0;
     for (; taken < count && keepsGroup (levelDb[taken], groupLow); ++taken)

@@ -133,8 +133,8 @@ private:
     // step keeps the top candidate's sum weighted by powers of that factor (the moments) and
     // works out each member's reduction and sum when it leaves the group or the step ends.
     void formGroup() noexcept;
-    int runGroup (const double* p, const double* levelDb, int count) noexcept;
-    template <int pairs>
+    int runGroup (const double* p, const double* levelDb, int count, bool kept) noexcept; // kept: all count samples keep the group
+    template <int pairs, bool kept>
     int runGroupPairs (const double* p, const double* levelDb, int count) noexcept;
     void shrinkGroup (double levelDb) noexcept;
     void writeGroupReductions (int from, int to) noexcept;
