@@ -234,7 +234,18 @@ void TessockEditor::paintScene (juce::Graphics& g)
         else
             cache.drawImageTransformed (backdropCache, sceneCacheTransform.inverted());
         drawingSceneCache = true;
+        // On whole pixels, pictures placed on whole pixels are blended in by rows, rectangle by
+        // rectangle of the stale region.
+        juce::RectangleList<int> staleDevice;
+        if (k == std::round (k))
+        {
+            for (const auto& r : stale)
+                staleDevice.add (r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer()
+                                     .getIntersection (sceneCache.getBounds()));
+            cacheClip = &staleDevice;
+        }
         paintSceneLayers (cache);
+        cacheClip = nullptr;
         drawingSceneCache = false;
         sceneCacheDirty.subtract (stale);
     }
@@ -356,6 +367,7 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState state (g);
+        const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, nullptr);
         juce::Path face;
         face.addEllipse (entry ("meterFace"));
         g.reduceClipRegion (face, designTransform());
@@ -409,6 +421,7 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     if (shownAshFall < 1.0f)
     {
         juce::Graphics::ScopedSaveState state (g);
+        const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, nullptr);
         g.reduceClipRegion (ashClip().transformedBy (designTransform()).getSmallestIntegerContainer());
         const float f = shownAshFall;
         const float opacity = f < 0.1f ? f / 0.1f : 1.0f - smoothstep ((f - 0.55f) / 0.45f);
@@ -447,6 +460,21 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
     const auto layer = placeLayer (g, name, rect, t, opacity);
     if (layer.picture == nullptr)
         return;
+
+    if (cacheClip != nullptr && blitLayers)
+    {
+        const auto& image = layer.picture->getImage (layer.displayScale);
+        const auto toCache = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                 .getTransformToFit (image.getBounds().toFloat(), rect)
+                                 .followedBy (layer.toGraphics)
+                                 .followedBy (sceneCacheTransform);
+        juce::Point<int> at;
+        if (image.isValid() && image.getFormat() == juce::Image::ARGB && placedOnWholePixels (toCache, at))
+        {
+            blendIntoCache (image, at, weightFor (juce::jmin (opacity, 1.0f)));
+            return;
+        }
+    }
 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (layer.toGraphics);
@@ -590,7 +618,9 @@ void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, con
     {
         // Into the cache: the picture already clipped by the mask in the cache's pixels, blitted.
         const auto& masked = maskedPictureFor (name, mask, toEditor.followedBy (sceneCacheTransform), area);
-        if (masked.isValid())
+        if (masked.isValid() && cacheClip != nullptr && blitLayers && masked.getFormat() == juce::Image::ARGB)
+            blendIntoCache (masked, area.getPosition(), 256u);
+        else if (masked.isValid())
             g.drawImageTransformed (masked, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
                                                 .followedBy (sceneCacheTransform.inverted()));
         return;

@@ -177,6 +177,10 @@ private:
     HazePlacement placeHaze (juce::Graphics&);
     void composeFrame (juce::Rectangle<int> area, const HazePlacement&);
     static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
+    // Where the renderer would copy a picture placed by t rather than resample it, and to where.
+    static bool placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept;
+    // Blends a picture at a whole-pixel place into the cache, inside the stale region only.
+    void blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight);
     static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
     std::vector<juce::uint32> frameRow;
 
@@ -263,6 +267,10 @@ private:
     float sceneCacheScale = 0.0f;
     juce::AffineTransform sceneCacheTransform; // editor pixels to cache pixels while it is drawn
     bool drawingSceneCache = false;
+    // The stale region in the cache's pixels while layers are drawn into it with no other clip;
+    // null otherwise.
+    const juce::RectangleList<int>* cacheClip = nullptr;
+    bool blitLayers = true;
 
     // A mask resampled once to the cache's pixels, so clipping by it is a plain per-pixel pass.
     struct DeviceMask

@@ -129,6 +129,39 @@ void TessockEditor::copyPixels (const juce::Image& from, juce::Image& to, juce::
         std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
+bool TessockEditor::placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept
+{
+    // As the renderer decides at its default quality: a translation within 1/8 pixel above whole
+    // pixels is a copy, anything else is resampled.
+    if (! isTranslation (t))
+        return false;
+    const int tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+    if (((tx | ty) & 224) != 0)
+        return false;
+    at = { (tx + 128) >> 8, (ty + 128) >> 8 };
+    return true;
+}
+
+void TessockEditor::blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight)
+{
+    const auto placed = (picture.getBounds() + at).getIntersection (sceneCache.getBounds());
+    if (cacheClip == nullptr || placed.isEmpty())
+        return;
+
+    const juce::Image::BitmapData source (picture, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData cache (sceneCache, juce::Image::BitmapData::readWrite);
+    for (const auto& clip : *cacheClip)
+    {
+        const auto r = clip.getIntersection (placed);
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::uint32*> (cache.getPixelPointer (r.getX(), y));
+            blendRow (row, row, reinterpret_cast<const juce::uint32*> (source.getPixelPointer (r.getX() - at.x, y - at.y)),
+                      r.getWidth(), weight);
+        }
+    }
+}
+
 TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
 {
     HazePlacement placed;

@@ -185,6 +185,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
         slot.pictureImage = juce::Image (juce::Image::ARGB, resampled.getWidth(), resampled.getHeight(), true);
         juce::Graphics g (slot.pictureImage);
         g.addTransform (sceneCacheTransform.translated ((float) -area.getX(), (float) -area.getY()));
+        const juce::ScopedValueSetter<const juce::RectangleList<int>*> notTheCache (cacheClip, nullptr);
         drawLayer (g, name, entry ("box"), {}, 1.0f);
         slot.maskedValid = false;
     }

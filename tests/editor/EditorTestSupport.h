@@ -108,6 +108,7 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (sceneCacheTransform)
     TESSOCK_PROBE_FIELD (drawingSceneCache)
     TESSOCK_PROBE_FIELD (composeFrames)
+    TESSOCK_PROBE_FIELD (blitLayers)
 };
 
 namespace editortest

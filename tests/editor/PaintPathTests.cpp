@@ -236,9 +236,10 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
         }
 }
 
-TEST (EditorPaintPaths, TheComposedFrameShowsWhatDrawingStraightIntoTheWindowShows)
+TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 {
-    // Plumes and haze out, mid-dissolve and puffed, at whole scales and with a margin round the content.
+    // Plumes and haze out, mid-dissolve and puffed, the lamp lit, at whole scales and with a margin
+    // round the content.
     for (auto [scale, width] : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
     {
         Rig rig (85.0f);
@@ -251,9 +252,12 @@ TEST (EditorPaintPaths, TheComposedFrameShowsWhatDrawingStraightIntoTheWindowSho
         ASSERT_GT (Probe::shownHaze (e), 0.0f);
         ASSERT_LT (Probe::boxFade (e), 1.0f);
 
+        // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
         auto paint = [&] (bool composed)
         {
             Probe::composeFrames (e) = composed;
+            Probe::blitLayers (e) = composed;
+            Probe::sceneCache (e) = {};
             juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
