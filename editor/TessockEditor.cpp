@@ -421,8 +421,16 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     if (shownAshFall < 1.0f)
     {
         juce::Graphics::ScopedSaveState state (g);
-        const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, nullptr);
-        g.reduceClipRegion (ashClip().transformedBy (designTransform()).getSmallestIntegerContainer());
+        const auto clip = ashClip().transformedBy (designTransform()).getSmallestIntegerContainer();
+        g.reduceClipRegion (clip);
+        // The falling ash's clip is whole pixels of the cache too.
+        juce::RectangleList<int> ashStale;
+        if (cacheClip != nullptr)
+        {
+            ashStale = *cacheClip;
+            ashStale.clipTo (clip.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer());
+        }
+        const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, cacheClip != nullptr ? &ashStale : nullptr);
         const float f = shownAshFall;
         const float opacity = f < 0.1f ? f / 0.1f : 1.0f - smoothstep ((f - 0.55f) / 0.45f);
         const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
@@ -469,9 +477,24 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
                                  .followedBy (layer.toGraphics)
                                  .followedBy (sceneCacheTransform);
         juce::Point<int> at;
-        if (image.isValid() && image.getFormat() == juce::Image::ARGB && placedOnWholePixels (toCache, at))
+        if (image.isValid() && image.getFormat() == juce::Image::ARGB)
         {
-            blendIntoCache (image, at, weightFor (juce::jmin (opacity, 1.0f)));
+            if (placedOnWholePixels (toCache, at))
+            {
+                blendIntoCache (image, at, weightFor (juce::jmin (opacity, 1.0f)));
+                return;
+            }
+
+            // Resampled by our own taps into clear pixels over the stale part of its place, which
+            // hold just what it would blend into the cache, then blended in.
+            const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1)
+                                    .getIntersection (cacheClip->getBounds());
+            if (region.isEmpty())
+                return;
+            juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
+            resample (resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
+                      juce::jmin (opacity, 1.0f));
+            blendIntoCache (resampled, region.getPosition(), 256u);
             return;
         }
     }
