@@ -12,6 +12,12 @@
 
 namespace
 {
+template <typename T>
+const T* addBytesToPointer (const T* p, int bytes) noexcept
+{
+    return reinterpret_cast<const T*> (reinterpret_cast<const juce::uint8*> (p) + bytes);
+}
+
 // The premultiplied pixel a weight leaves of p, as the renderer blends it over clear pixels.
 juce::uint32 weighted (juce::uint32 p, juce::uint32 weight)
 {
@@ -109,6 +115,9 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     // Within this far of the picture's edges (in its pixels) an output pixel is cut by them.
     const float nearX = 0.5f * (edgeX.a + edgeX.b) / outPerPicture, nearY = 0.5f * (edgeY.a + edgeY.b) / outPerPicture;
     const float mx = inverse.mat00, my = inverse.mat10;
+    // Sample points this far inside keep all four taps inside and their pixels clear of the edges.
+    const float safeLeft = juce::jmax (nearX, 0.5f) + 0.01f, safeRight = juce::jmax (nearX, 1.0f) + 0.01f;
+    const float safeTop = juce::jmax (nearY, 0.5f) + 0.01f, safeBottom = juce::jmax (nearY, 1.0f) + 0.01f;
 
     // The output pixels the widened outline of the shown pixels covers, as runs per row.
     struct Runs
@@ -127,6 +136,29 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         // The sample point of each pixel's centre, as the renderer places them.
         float sx = inverse.mat00 * ((float) first + 0.5f) + inverse.mat01 * ((float) y + 0.5f) + inverse.mat02;
         float sy = inverse.mat10 * ((float) first + 0.5f) + inverse.mat11 * ((float) y + 0.5f) + inverse.mat12;
+
+        // A run whose ends sample well inside the picture samples inside all along: its taps are
+        // all within the picture and no edge cuts its pixels, so it steps in fixed point and
+        // skips pixels whose taps are all clear.
+        const float ex = sx + mx * (float) (end - 1 - first), ey = sy + my * (float) (end - 1 - first);
+        auto safeX = [&] (float v) { return v >= safeLeft && v <= (float) pw - safeRight; };
+        auto safeY = [&] (float v) { return v >= safeTop && v <= (float) ph - safeBottom; };
+        if (safeX (sx) && safeX (ex) && safeY (sy) && safeY (ey))
+        {
+            int px = (int) (sx * 65536.0f), py = (int) (sy * 65536.0f);
+            const int dx = (int) (mx * 65536.0f), dy = (int) (my * 65536.0f);
+            for (int x = first; x < end; ++x, px += dx, py += dy)
+            {
+                const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;
+                const auto* top = pixel (hx >> 8, hy >> 8);
+                const auto* bottom = addBytesToPointer (top, source.lineStride);
+                if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
+                    continue;
+                line[x] = weighted (fourTaps (top, bottom, hx & 255, hy & 255), runWeight);
+            }
+            return;
+        }
+
         for (int x = first; x < end; ++x, sx += mx, sy += my)
         {
             // The picture's own area is drawn, each pixel by how much of it lies inside, as the
