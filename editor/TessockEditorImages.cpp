@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -206,7 +211,38 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
             const auto* in = reinterpret_cast<const juce::uint32*> (p.getLinePointer (y));
             auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
             int first = out.width, last = -1;
-            for (int x = 0; x < out.width; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, a level of 255 taken as 256 so it keeps the pixel as it is.
+            if (m.pixelStride == 1)
+            {
+                const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16 (1), top255 = _mm_set1_epi16 (255);
+                for (; x + 4 <= out.width; x += 4)
+                {
+                    juce::uint32 four;
+                    std::memcpy (&four, level + x, 4);
+                    __m128i k = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) four), zero);
+                    k = _mm_add_epi16 (k, _mm_and_si128 (_mm_cmpeq_epi16 (k, top255), one));
+                    k = _mm_unpacklo_epi16 (k, k);
+                    const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + x));
+                    const __m128i lo = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), _mm_unpacklo_epi32 (k, k)), 8);
+                    const __m128i hi = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), _mm_unpackhi_epi32 (k, k)), 8);
+                    const __m128i result = _mm_packus_epi16 (lo, hi);
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (o + x), result);
+                    const int clear = _mm_movemask_epi8 (_mm_cmpeq_epi32 (result, zero));
+                    if (clear != 0xffff)
+                    {
+                        for (int i = 0; i < 4; ++i)
+                            if (((clear >> (4 * i)) & 0xf) != 0xf)
+                            {
+                                first = juce::jmin (first, x + i);
+                                last = x + i;
+                            }
+                    }
+                }
+            }
+#endif
+            for (; x < out.width; ++x)
             {
                 const juce::uint32 k = level[x * m.pixelStride], v = in[x];
                 o[x] = k >= 255 ? v
