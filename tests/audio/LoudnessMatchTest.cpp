@@ -67,11 +67,20 @@ TEST (LoudnessMatch, WeightingLiftsHighsAndBlocksDc)
 }
 
 // The analysis must agree with the literal reference over a long run of drums with gaps,
-// a new part in the middle and a sweeping squeeze.
-TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
+// a new part in the middle and a sweeping squeeze, at rates whose smoothing factors differ.
+struct AnalysisRun
 {
-    constexpr double rate = 48000.0;
-    const auto drums = drumsignal::make (rate, 12.0, -3.0, 3);
+    double rate, seconds;
+};
+
+class LiteralAnalysis : public ::testing::TestWithParam<AnalysisRun>
+{
+};
+
+TEST_P (LiteralAnalysis, AgreesOverDrums)
+{
+    const double rate = GetParam().rate;
+    const auto drums = drumsignal::make (rate, GetParam().seconds, -3.0, 3);
     LoudnessMatch m = prepared (rate);
     LoudnessReference ref;
     ref.prepare (rate);
@@ -113,13 +122,17 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysis)
         }
         worstMatch = std::max (worstMatch, std::abs (m.matchDb - ref.matchDb));
     }
-    EXPECT_GT (steps, 10000);
+    EXPECT_GT (steps, static_cast<int> (0.9 * GetParam().seconds * rate / 32.0));
     EXPECT_TRUE (m.lossValid);
     EXPECT_LT (worst, 1e-9);
     EXPECT_LT (worstMatch, 1e-9);
     // The run did compress: the deepest candidate took loudness away.
     EXPECT_GT (m.lossDb (18), 3.0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Rates, LiteralAnalysis,
+                          ::testing::Values (AnalysisRun { 48000.0, 12.0 }, AnalysisRun { 22050.0, 8.0 },
+                                             AnalysisRun { 96000.0, 4.0 }, AnalysisRun { 192000.0, 2.0 }));
 
 // Levels far beyond what audio gives (reductions of thousands of dB) and sudden jumps.
 TEST (LoudnessMatch, AgreesWithTheLiteralAnalysisAtExtremeLevels)
