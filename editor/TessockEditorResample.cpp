@@ -27,7 +27,7 @@ juce::uint32 weighted (juce::uint32 p, juce::uint32 weight)
 }
 
 // Four taps weighted (256 - fx)(256 - fy), fx (256 - fy), fx fy and (256 - fx) fy, rounded, per channel.
-juce::uint32 fourTaps (const juce::uint32* top, const juce::uint32* bottom, int fx, int fy)
+juce::uint32 fourTaps (const juce::uint32* top, const juce::uint32* bottom, int fx, int fy, juce::uint32 weight)
 {
 #if defined(__SSE2__)
     // Across each pair of columns in 32-bit lanes, then down in floats: every sum stays below 2^24,
@@ -42,7 +42,9 @@ juce::uint32 fourTaps (const juce::uint32* top, const juce::uint32* bottom, int 
                                                _mm_mul_ps (_mm_cvtepi32_ps (across1), _mm_set1_ps ((float) fy))),
                                    _mm_set1_ps (32768.0f));
     const __m128i c = _mm_srli_epi32 (_mm_cvttps_epi32 (sum), 16);
-    const __m128i packed = _mm_packs_epi32 (c, zero);
+    __m128i packed = _mm_packs_epi32 (c, zero);
+    if (weight < 256)
+        packed = _mm_srli_epi16 (_mm_mullo_epi16 (packed, _mm_set1_epi16 ((short) weight)), 8);
     return (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (packed, zero));
 #else
     const juce::uint32 w00 = (juce::uint32) ((256 - fx) * (256 - fy)), w01 = (juce::uint32) (fx * (256 - fy));
@@ -54,7 +56,7 @@ juce::uint32 fourTaps (const juce::uint32* top, const juce::uint32* bottom, int 
                                + w11 * ((bottom[1] >> shift) & 0xffu) + w10 * ((bottom[0] >> shift) & 0xffu);
         result |= (c >> 16) << shift;
     }
-    return result;
+    return weighted (result, weight);
 #endif
 }
 
@@ -154,7 +156,7 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
                 const auto* bottom = addBytesToPointer (top, source.lineStride);
                 if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
                     continue;
-                line[x] = weighted (fourTaps (top, bottom, hx & 255, hy & 255), runWeight);
+                line[x] = fourTaps (top, bottom, hx & 255, hy & 255, runWeight);
             }
             return;
         }
@@ -187,7 +189,7 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
             juce::uint32 p;
             const bool insideX = lx >= 0 && lx < maxX, insideY = ly >= 0 && ly < maxY;
             if (insideX && insideY)
-                p = fourTaps (pixel (lx, ly), pixel (lx, ly + 1), fx, fy);
+                p = fourTaps (pixel (lx, ly), pixel (lx, ly + 1), fx, fy, 256u);
             else if (insideX)
             {
                 const auto* row = pixel (lx, ly < 0 ? 0 : maxY);
