@@ -309,6 +309,18 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
     const juce::Image::BitmapData src (mask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
     std::vector<int> blended ((size_t) mw);
+    // The columns between the first and last whole cover.
+    int innerLeft = 0, innerRight = w;
+    while (innerLeft < w && xs[(size_t) innerLeft].cover != 256)
+        ++innerLeft;
+    while (innerRight > innerLeft && xs[(size_t) innerRight - 1].cover != 256)
+        --innerRight;
+    for (int x = innerLeft; x < innerRight; ++x)
+        if (xs[(size_t) x].cover != 256)
+        {
+            innerLeft = innerRight = 0; // never for a stretch, but kept exact
+            break;
+        }
     int blendedFor[3] = { -1, -1, -1 };
     for (int y = 0; y < h; ++y)
     {
@@ -326,12 +338,25 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
 
         const int* v = blended.data();
         auto* line = dst.getLinePointer (y);
-        for (int x = 0; x < w; ++x)
+        auto stretch = [&] (int from, int to, bool covered)
         {
-            const auto& tx = xs[(size_t) x];
-            const int value = (v[tx.i0] * (256 - tx.f) + v[tx.i1] * tx.f + 0x8000) >> 16;
-            line[x * dst.pixelStride] = (juce::uint8) ((value * tx.cover * ty.cover + 0x8000) >> 16);
+            for (int x = from; x < to; ++x)
+            {
+                const auto& tx = xs[(size_t) x];
+                const int value = (v[tx.i0] * (256 - tx.f) + v[tx.i1] * tx.f + 0x8000) >> 16;
+                // A whole cover keeps the value as it is.
+                line[x * dst.pixelStride] = covered ? (juce::uint8) value
+                                                    : (juce::uint8) ((value * tx.cover * ty.cover + 0x8000) >> 16);
+            }
+        };
+        if (ty.cover == 256)
+        {
+            stretch (0, innerLeft, false);
+            stretch (innerLeft, innerRight, true);
+            stretch (innerRight, w, false);
         }
+        else
+            stretch (0, w, false);
     }
 }
 
