@@ -12,18 +12,42 @@ public:
     /** One sample of the channel-averaged mean square; returns true when a new part begins. */
     bool addSample (double meanSquare) noexcept
     {
+        Running running = begin();
+        const bool newPart = add (running, meanSquare);
+        end (running);
+        return newPart;
+    }
+
+    /** What changes every sample, held by a caller between begin() and end() so that a loop of
+        add() calls keeps it in registers. */
+    struct Running
+    {
+        double windowSum, smoothedPartDb, partDb;
+        int windowCount;
+    };
+
+    Running begin() const noexcept { return { windowSum, smoothedPartDb, partDb, windowCount }; }
+    void end (const Running& r) noexcept { windowSum = r.windowSum, smoothedPartDb = r.smoothedPartDb, windowCount = r.windowCount; }
+
+    /** addSample on the running state. */
+    bool add (Running& r, double meanSquare) noexcept
+    {
         bool newPart = false;
 
-        windowSum += std::isfinite (meanSquare) ? meanSquare : 0.0;
-        if (++windowCount >= windowLength)
-            newPart = completeWindow();
-
-        if (! (smoothedPartDb == partDb))
+        r.windowSum += std::isfinite (meanSquare) ? meanSquare : 0.0;
+        if (++r.windowCount >= windowLength)
         {
-            if (std::abs (smoothedPartDb - partDb) < 0.001)
-                smoothedPartDb = partDb;
+            windowSum = r.windowSum, windowCount = r.windowCount;
+            newPart = completeWindow();
+            r.windowSum = windowSum, r.windowCount = windowCount, r.partDb = partDb;
+        }
+
+        if (! (r.smoothedPartDb == r.partDb))
+        {
+            if (std::abs (r.smoothedPartDb - r.partDb) < 0.001)
+                r.smoothedPartDb = r.partDb;
             else
-                smoothedPartDb += (partDb - smoothedPartDb) * smoothCoef;
+                r.smoothedPartDb += (r.partDb - r.smoothedPartDb) * smoothCoef;
         }
         return newPart;
     }

@@ -230,6 +230,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         float* io[2] = { channels[0] + begin, channels[n - 1] + begin };
         bool anyNewPart = false;
 
+        PartTracker::Running tracking = partTracker.begin(); // in registers through the loop
         // The squeeze glide, the part tracker, the make-up model and the detector envelope. A
         // squeeze already on its target stays there exactly: that loop leaves the glide out.
         auto trackAndDetect = [&] (auto gliding)
@@ -271,11 +272,11 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                         detectorSquares += std::isfinite (x) ? x * x : 0.0;
                     }
                 }
-                const bool newPart = partTracker.addSample (sumSquares / n);
+                const bool newPart = partTracker.add (tracking, sumSquares / n);
                 newPartAt[k] = newPart;
                 anyNewPart = anyNewPart || newPart;
 
-                const double part = partTracker.smoothedPartDb;
+                const double part = tracking.smoothedPartDb;
                 if (! (smoothed == lastSqueeze) || ! (part == lastPartDb))
                 {
                     lastSqueeze = smoothed;
@@ -299,6 +300,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             trackAndDetect (std::false_type {});
         else
             trackAndDetect (std::true_type {});
+        partTracker.end (tracking);
         decibels (levelAt, count);
 
 #if defined(__SSE2__)
