@@ -182,6 +182,9 @@ private:
     // Blends a picture at a whole-pixel place into the cache, inside the stale region only.
     void blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight);
     static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
+    // blendRow into a row of three-byte pixels.
+    static void blendPackRow (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source, int count,
+                              juce::uint32 weight) noexcept;
     std::vector<juce::uint32> frameRow;
 
 public:

@@ -25,6 +25,62 @@ bool isTranslation (const juce::AffineTransform& t)
 // The renderer rounds a translation through 1/256 pixel steps.
 int wholeOffset (float v) { return ((int) (v * 256.0f) + 128) >> 8; }
 
+#if defined(__SSE2__)
+// Four premultiplied pixels over four others in 16-bit lanes: the renderer's products, shifts and
+// clamps, four at a time.
+inline __m128i blendFour (__m128i s, __m128i d, juce::uint32 weight) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, zero)) == 0xffff)
+        return d; // blends to the pixels as they were
+
+    __m128i sLo = _mm_unpacklo_epi8 (s, zero), sHi = _mm_unpackhi_epi8 (s, zero);
+    if (weight < 256)
+    {
+        const __m128i scale = _mm_set1_epi16 ((short) weight);
+        sLo = _mm_srli_epi16 (_mm_mullo_epi16 (sLo, scale), 8);
+        sHi = _mm_srli_epi16 (_mm_mullo_epi16 (sHi, scale), 8);
+    }
+    const __m128i full = _mm_set1_epi16 (256);
+    const __m128i keepLo = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLo, 0xff), 0xff));
+    const __m128i keepHi = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHi, 0xff), 0xff));
+    const __m128i dLo = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), keepLo), 8);
+    const __m128i dHi = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), keepHi), 8);
+    return _mm_packus_epi16 (_mm_add_epi16 (sLo, dLo), _mm_add_epi16 (sHi, dHi));
+}
+#endif
+
+inline juce::uint32 blendOne (juce::uint32 v, juce::uint32 d, juce::uint32 weight) noexcept
+{
+    if (v == 0)
+        return d;
+
+    juce::uint32 rb = v & 0x00ff00ffu, ag = (v >> 8) & 0x00ff00ffu;
+    if (weight < 256)
+    {
+        rb = ((rb * weight) >> 8) & 0x00ff00ffu;
+        ag = ((ag * weight) >> 8) & 0x00ff00ffu;
+    }
+    const juce::uint32 keep = 0x100u - (ag >> 16);
+    rb += (((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
+    ag += ((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
+    // Each lane at most 255, as the renderer clamps them.
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+// Four pixels as the renderer's three-byte pixels (blue, green, red), in three plain stores:
+// words gathered in memory first would be reloaded whole, stalling.
+inline void packFour (juce::uint8* rgb, juce::uint32 p0, juce::uint32 p1, juce::uint32 p2, juce::uint32 p3) noexcept
+{
+    const juce::uint32 w0 = (p0 & 0xffffffu) | (p1 << 24), w1 = ((p1 >> 8) & 0xffffu) | (p2 << 16),
+                       w2 = ((p2 >> 16) & 0xffu) | (p3 << 8);
+    std::memcpy (rgb, &w0, 4);
+    std::memcpy (rgb + 4, &w1, 4);
+    std::memcpy (rgb + 8, &w2, 4);
+}
+
 // One picture's part of a frame row: the row's pixels from `left`, in the picture placed at `at`.
 void blendIntoRow (juce::uint32* row, int left, int y, int width, const juce::Image& picture,
                    const juce::Image::BitmapData& pixels, juce::Point<int> at, juce::uint32 weight)
@@ -50,58 +106,35 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* under, con
 {
     int i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes: the same products, shifts and clamps as one at a time.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16 (256);
-    const __m128i scale = _mm_set1_epi16 ((short) weight);
     for (; i + 4 <= count; i += 4)
-    {
-        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
-        const __m128i dv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
-        auto* d = reinterpret_cast<__m128i*> (dest + i);
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, zero)) == 0xffff)
-        {
-            _mm_storeu_si128 (d, dv); // blends to the pixels as they were
-            continue;
-        }
-
-        __m128i sLo = _mm_unpacklo_epi8 (s, zero), sHi = _mm_unpackhi_epi8 (s, zero);
-        if (weight < 256)
-        {
-            sLo = _mm_srli_epi16 (_mm_mullo_epi16 (sLo, scale), 8);
-            sHi = _mm_srli_epi16 (_mm_mullo_epi16 (sHi, scale), 8);
-        }
-        const __m128i keepLo = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLo, 0xff), 0xff));
-        const __m128i keepHi = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHi, 0xff), 0xff));
-
-        const __m128i dLo = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (dv, zero), keepLo), 8);
-        const __m128i dHi = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (dv, zero), keepHi), 8);
-        _mm_storeu_si128 (d, _mm_packus_epi16 (_mm_add_epi16 (sLo, dLo), _mm_add_epi16 (sHi, dHi)));
-    }
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i),
+                          blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
+                                     _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight));
 #endif
     for (; i < count; ++i)
-    {
-        const juce::uint32 v = source[i];
-        const juce::uint32 d = under[i];
-        if (v == 0)
-        {
-            dest[i] = d;
-            continue;
-        }
+        dest[i] = blendOne (source[i], under[i], weight);
+}
 
-        juce::uint32 rb = v & 0x00ff00ffu, ag = (v >> 8) & 0x00ff00ffu;
-        if (weight < 256)
-        {
-            rb = ((rb * weight) >> 8) & 0x00ff00ffu;
-            ag = ((ag * weight) >> 8) & 0x00ff00ffu;
-        }
-        const juce::uint32 keep = 0x100u - (ag >> 16);
-        rb += (((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
-        ag += ((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
-        // Each lane at most 255, as the renderer clamps them.
-        rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-        ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-        dest[i] = rb | (ag << 8);
+void TessockEditor::blendPackRow (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source, int count,
+                                  juce::uint32 weight) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4, rgb += 12)
+    {
+        const __m128i four = blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
+                                        _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight);
+        alignas (16) juce::uint32 p[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (p), four);
+        packFour (rgb, p[0], p[1], p[2], p[3]);
+    }
+#endif
+    for (; i < count; ++i, rgb += 3)
+    {
+        const juce::uint32 v = blendOne (source[i], under[i], weight);
+        rgb[0] = (juce::uint8) v;
+        rgb[1] = (juce::uint8) (v >> 8);
+        rgb[2] = (juce::uint8) (v >> 16);
     }
 }
 
@@ -252,17 +285,16 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
 
         if (y >= hazed.getY() && y < hazed.getBottom())
         {
+            // The haze blended and packed in one pass; the rest of the row packed as it is.
             const int left = hazed.getX() - area.getX(), right = hazed.getRight() - area.getX();
-            if (! plumed)
-            {
-                std::memcpy (row, under, (size_t) left * sizeof (juce::uint32));
-                std::memcpy (row + right, under + right, (size_t) (width - right) * sizeof (juce::uint32));
-            }
-            blendRow (row + left, under + left,
-                      reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
-                                                                                          y - hazeLayer.offset.y)),
-                      right - left, hazeLayer.weight);
-            under = row;
+            auto* out = frame.getPixelPointer (area.getX(), y);
+            packRow (out, under, left);
+            blendPackRow (out + 3 * left, under + left,
+                          reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
+                                                                                              y - hazeLayer.offset.y)),
+                          right - left, hazeLayer.weight);
+            packRow (out + 3 * right, under + right, width - right);
+            continue;
         }
         packRow (frame.getPixelPointer (area.getX(), y), under, width);
     }
@@ -285,13 +317,7 @@ void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int cou
     int i = 0;
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
-        const juce::uint32 p0 = argb[i], p1 = argb[i + 1], p2 = argb[i + 2], p3 = argb[i + 3];
-        const juce::uint32 w0 = (p0 & 0xffffffu) | (p1 << 24), w1 = ((p1 >> 8) & 0xffffu) | (p2 << 16),
-                           w2 = ((p2 >> 16) & 0xffu) | (p3 << 8);
-        // Three plain stores: words gathered in memory first would be reloaded whole, stalling.
-        std::memcpy (rgb, &w0, 4);
-        std::memcpy (rgb + 4, &w1, 4);
-        std::memcpy (rgb + 8, &w2, 4);
+        packFour (rgb, argb[i], argb[i + 1], argb[i + 2], argb[i + 3]);
     }
     for (; i < count; ++i, rgb += 3)
     {
