@@ -131,36 +131,9 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         void handleEdgeTablePixelFull (int x) { run (y, x, x + 1); }
         void handleEdgeTableLine (int x, int width, int) { run (y, x, x + width); }
     };
-    Runs runs;
-    runs.run = [&] (int y, int first, int end)
+    // Pixels near or across the picture's edges, one by one.
+    auto edged = [&] (juce::uint32* line, int y, int first, int end, float sx, float sy)
     {
-        auto* line = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
-        // The sample point of each pixel's centre, as the renderer places them.
-        float sx = inverse.mat00 * ((float) first + 0.5f) + inverse.mat01 * ((float) y + 0.5f) + inverse.mat02;
-        float sy = inverse.mat10 * ((float) first + 0.5f) + inverse.mat11 * ((float) y + 0.5f) + inverse.mat12;
-
-        // A run whose ends sample well inside the picture samples inside all along: its taps are
-        // all within the picture and no edge cuts its pixels, so it steps in fixed point and
-        // skips pixels whose taps are all clear.
-        const float ex = sx + mx * (float) (end - 1 - first), ey = sy + my * (float) (end - 1 - first);
-        auto safeX = [&] (float v) { return v >= safeLeft && v <= (float) pw - safeRight; };
-        auto safeY = [&] (float v) { return v >= safeTop && v <= (float) ph - safeBottom; };
-        if (safeX (sx) && safeX (ex) && safeY (sy) && safeY (ey))
-        {
-            int px = (int) (sx * 65536.0f), py = (int) (sy * 65536.0f);
-            const int dx = (int) (mx * 65536.0f), dy = (int) (my * 65536.0f);
-            for (int x = first; x < end; ++x, px += dx, py += dy)
-            {
-                const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;
-                const auto* top = pixel (hx >> 8, hy >> 8);
-                const auto* bottom = addBytesToPointer (top, source.lineStride);
-                if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
-                    continue;
-                line[x] = fourTaps (top, bottom, hx & 255, hy & 255, runWeight);
-            }
-            return;
-        }
-
         for (int x = first; x < end; ++x, sx += mx, sy += my)
         {
             // The picture's own area is drawn, each pixel by how much of it lies inside, as the
@@ -205,6 +178,59 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
 
             line[x] = weighted (p, runWeight);
         }
+    };
+
+    // Pixels whose sample points lie well inside the picture: their taps are all within it and
+    // no edge cuts them, so they step in fixed point and skip pixels whose taps are all clear.
+    auto inner = [&] (juce::uint32* line, int first, int end, float sx, float sy)
+    {
+        int px = (int) (sx * 65536.0f), py = (int) (sy * 65536.0f);
+        const int dx = (int) (mx * 65536.0f), dy = (int) (my * 65536.0f);
+        for (int x = first; x < end; ++x, px += dx, py += dy)
+        {
+            const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;
+            const auto* top = pixel (hx >> 8, hy >> 8);
+            const auto* bottom = addBytesToPointer (top, source.lineStride);
+            if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
+                continue;
+            line[x] = fourTaps (top, bottom, hx & 255, hy & 255, runWeight);
+        }
+    };
+
+    // Narrows first..end to the pixels whose sample points s + m (x - origin) stay within lo..hi,
+    // a pixel short at either end for rounding.
+    auto within = [] (int origin, float s, float m, float lo, float hi, int& first, int& end)
+    {
+        if (std::abs (m) < 1.0e-6f)
+        {
+            if (! (s >= lo && s <= hi))
+                end = first;
+            return;
+        }
+        const float u = (lo - s) / m, v = (hi - s) / m;
+        first = juce::jmax (first, origin + (int) std::ceil (juce::jmin (u, v)) + 1);
+        end = juce::jmin (end, origin + (int) std::floor (juce::jmax (u, v)));
+    };
+
+    Runs runs;
+    runs.run = [&] (int y, int first, int end)
+    {
+        auto* line = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
+        // The sample point of each pixel's centre, as the renderer places them.
+        const float sx0 = inverse.mat00 * ((float) first + 0.5f) + inverse.mat01 * ((float) y + 0.5f) + inverse.mat02;
+        const float sy0 = inverse.mat10 * ((float) first + 0.5f) + inverse.mat11 * ((float) y + 0.5f) + inverse.mat12;
+
+        int a = first, b = end;
+        within (first, sx0, mx, safeLeft, (float) pw - safeRight, a, b);
+        within (first, sy0, my, safeTop, (float) ph - safeBottom, a, b);
+        if (b > a)
+        {
+            inner (line, a, b, sx0 + mx * (float) (a - first), sy0 + my * (float) (a - first));
+            edged (line, y, first, a, sx0, sy0);
+            edged (line, y, b, end, sx0 + mx * (float) (b - first), sy0 + my * (float) (b - first));
+        }
+        else
+            edged (line, y, first, end, sx0, sy0);
     };
 
     if (shown.outline.isEmpty())
