@@ -366,13 +366,13 @@ void TessockEditor::updateDissolveMask (float progress)
         return;
 
     ++dissolveMaskVersion;
+    // A cell's level depends on its noise byte alone, so each of the 256 is worked out once.
     const float b = progress * 1.2f * 255.0f - 25.5f;
+    juce::uint8 levels[256];
+    for (int n = 0; n < 256; ++n)
+        levels[n] = toByte ((b - (float) n) * 6.0f + 128.0f);
     const juce::Image::BitmapData noise (dissolveNoise, juce::Image::BitmapData::readOnly);
-    forEachCell (dissolveMask, [&] (int x, int y, juce::uint8& cell)
-    {
-        const float n = (float) *noise.getPixelPointer (x, y);
-        cell = toByte ((b - n) * 6.0f + 128.0f);
-    });
+    forEachCell (dissolveMask, [&] (int x, int y, juce::uint8& cell) { cell = levels[*noise.getPixelPointer (x, y)]; });
 }
 
 void TessockEditor::updatePuffMask (float amount)
@@ -390,19 +390,29 @@ void TessockEditor::updatePuffMask (float amount)
 
     const float lo = 0.5f * amount;
     const float width = (lo + 0.3f) - lo;
+    // A cell's level depends on its field byte alone, so each of the 256 is worked out once.
+    juce::uint8 levels[256];
+    for (int v = 0; v < 256; ++v)
+        levels[v] = toByte (juce::jlimit (0.0f, 1.0f, 1.0f - smoothstep (((float) v / 255.0f - lo) / width)) * 255.0f);
     const juce::Image::BitmapData field (cheekField, juce::Image::BitmapData::readOnly);
     const int w = puffMask.getWidth(), h = puffMask.getHeight();
-    juce::Rectangle<int> shown[2];
+    int x0[2] = { w, w }, x1[2] = { -1, -1 }, y0[2] = { h, h }, y1[2] = { -1, -1 };
     forEachCell (puffMask, [&] (int x, int y, juce::uint8& cell)
     {
-        const float f = (float) *field.getPixelPointer (x, y) / 255.0f;
-        cell = toByte (juce::jlimit (0.0f, 1.0f, 1.0f - smoothstep ((f - lo) / width)) * 255.0f);
+        cell = levels[*field.getPixelPointer (x, y)];
         if (cell != 0)
         {
-            auto& side = shown[2 * x < w ? 0 : 1];
-            side = side.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : side.getUnion ({ x, y, 1, 1 });
+            const int side = 2 * x < w ? 0 : 1;
+            x0[side] = juce::jmin (x0[side], x);
+            x1[side] = juce::jmax (x1[side], x);
+            y0[side] = juce::jmin (y0[side], y);
+            y1[side] = juce::jmax (y1[side], y);
         }
     });
+    juce::Rectangle<int> shown[2];
+    for (int i = 0; i < 2; ++i)
+        if (x1[i] >= 0)
+            shown[i] = { x0[i], y0[i], x1[i] + 1 - x0[i], y1[i] + 1 - y0[i] };
 
     // Each cheek's cells that show, widened by the cell either side the stretched mask blends in.
     const auto box = entry ("box");
