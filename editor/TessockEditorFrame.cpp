@@ -81,6 +81,21 @@ inline void packFour (juce::uint8* rgb, juce::uint32 p0, juce::uint32 p1, juce::
     std::memcpy (rgb + 8, &w2, 4);
 }
 
+#if defined(__SSE2__)
+// The same from one vector: each pixel's three bytes moved down over the alpha bytes before it.
+inline void packFour (juce::uint8* rgb, __m128i four) noexcept
+{
+    const __m128i lane = _mm_setr_epi32 (0x00ffffff, 0, 0, 0);
+    const __m128i packed = _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (four, lane),
+                                                       _mm_srli_si128 (_mm_and_si128 (four, _mm_slli_si128 (lane, 4)), 1)),
+                                         _mm_or_si128 (_mm_srli_si128 (_mm_and_si128 (four, _mm_slli_si128 (lane, 8)), 2),
+                                                       _mm_srli_si128 (_mm_and_si128 (four, _mm_slli_si128 (lane, 12)), 3)));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (rgb), packed);
+    const auto last = (juce::uint32) _mm_cvtsi128_si32 (_mm_srli_si128 (packed, 8));
+    std::memcpy (rgb + 8, &last, 4);
+}
+#endif
+
 // One picture's part of a frame row: the row's pixels from `left`, in the picture placed at `at`.
 void blendIntoRow (juce::uint32* row, int left, int y, int width, const juce::Image& picture,
                    const juce::Image::BitmapData& pixels, juce::Point<int> at, juce::uint32 weight)
@@ -122,11 +137,8 @@ void TessockEditor::blendPackRow (juce::uint8* rgb, const juce::uint32* under, c
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
-        const __m128i four = blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
-                                        _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight);
-        alignas (16) juce::uint32 p[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (p), four);
-        packFour (rgb, p[0], p[1], p[2], p[3]);
+        packFour (rgb, blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
+                                  _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight));
     }
 #endif
     for (; i < count; ++i, rgb += 3)
@@ -317,7 +329,11 @@ void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int cou
     int i = 0;
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
+#if defined(__SSE2__)
+        packFour (rgb, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (argb + i)));
+#else
         packFour (rgb, argb[i], argb[i + 1], argb[i + 2], argb[i + 3]);
+#endif
     }
     for (; i < count; ++i, rgb += 3)
     {
