@@ -182,18 +182,24 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
 
     // Pixels whose sample points lie well inside the picture: their taps are all within it and
     // no edge cuts them, so they step in fixed point and skip pixels whose taps are all clear.
-    auto inner = [&] (juce::uint32* line, int first, int end, float sx, float sy)
+    const auto* const sourceData = source.data;
+    const int sourceStride = source.lineStride;
+    auto inner = [sourceData, sourceStride, runWeight, mx, my] (juce::uint32* line, int first, int end, float sx, float sy)
     {
+        // Everything in locals: the stores through `line` could otherwise alias them.
+        const auto* const base = sourceData;
+        const int stride = sourceStride;
+        const juce::uint32 weight = runWeight;
         int px = (int) (sx * 65536.0f), py = (int) (sy * 65536.0f);
         const int dx = (int) (mx * 65536.0f), dy = (int) (my * 65536.0f);
         for (int x = first; x < end; ++x, px += dx, py += dy)
         {
             const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;
-            const auto* top = pixel (hx >> 8, hy >> 8);
-            const auto* bottom = addBytesToPointer (top, source.lineStride);
+            const auto* top = reinterpret_cast<const juce::uint32*> (base + (hy >> 8) * stride) + (hx >> 8);
+            const auto* bottom = addBytesToPointer (top, stride);
             if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
                 continue;
-            line[x] = fourTaps (top, bottom, hx & 255, hy & 255, runWeight);
+            line[x] = fourTaps (top, bottom, hx & 255, hy & 255, weight);
         }
     };
 
