@@ -285,7 +285,8 @@ void TessockEditor::paintOverlays (juce::Graphics& g)
     }
     else if (shownPlume > 0.0f)
     {
-        updatePlumeLayers();
+        if (updatePlumeLayers())
+            sceneFrameDirty = content; // the frame does not follow the plumes on this path
         for (const auto& layer : plumeLayers)
             if (layer.image.isValid() && g.clipRegionIntersects (layer.bounds))
                 g.drawImageTransformed (layer.image, juce::AffineTransform::translation ((float) layer.area.getX(),
@@ -301,11 +302,11 @@ void TessockEditor::paintOverlays (juce::Graphics& g)
                hazeAlpha (shownHazeClock) * shownHaze);
 }
 
-void TessockEditor::updatePlumeLayers()
+bool TessockEditor::updatePlumeLayers()
 {
     if (plumeLayersLevel == shownLevel && plumeLayersPlume == shownPlume && plumeLayersClock == shownPlumeClock
         && plumeLayersScale == sceneCacheScale && plumeLayersBounds == sceneCacheBounds)
-        return;
+        return false;
 
     plumeLayersLevel = shownLevel;
     plumeLayersPlume = shownPlume;
@@ -320,10 +321,11 @@ void TessockEditor::updatePlumeLayers()
     for (int i = 0; i < 2; ++i)
     {
         auto& layer = plumeLayers[(size_t) i];
+        layer.shown.clear();
         const auto t = plumeTransform (i, shownPlumeClock);
         layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform))
                          .getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
-        if (layer.area.isEmpty())
+        if (layer.area.isEmpty() || shownPlume <= 0.0f)
         {
             layer.image = {};
             continue;
@@ -351,13 +353,16 @@ void TessockEditor::updatePlumeLayers()
         if (image->getFormat() != juce::Image::ARGB)
         {
             drawSparseLayer (g, "plume", entry ("plume"), t, opacity);
+            layer.shown = layer.area;
             continue;
         }
         const auto toRect = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                 .getTransformToFit (image->getBounds().toFloat(), entry ("plume"));
         resample (layer.image, *image, outlineFor (*image), toRect.followedBy (placed.toGraphics).followedBy (toLayer),
-                  juce::jmin (opacity, 1.0f));
+                  juce::jmin (opacity, 1.0f), &layer.shown);
+        layer.shown.offsetAll (layer.area.getPosition());
     }
+    return true;
 }
 
 void TessockEditor::paintSceneLayers (juce::Graphics& g)
@@ -653,7 +658,7 @@ void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, con
     drawLayer (g, name, box, {}, 1.0f);
 }
 
-void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged)
+void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged, bool frameChanged)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
@@ -665,10 +670,19 @@ void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChange
 
     if (sceneChanged)
         markSceneStale (area);
+    if (frameChanged)
+        markFrameStale (target);
+    sceneRepainted.add (target);
+    if (sceneRepainted.getNumRectangles() > 32)
+        sceneRepainted = sceneRepainted.getBounds();
+    repaint (target);
+}
+
+void TessockEditor::markFrameStale (juce::Rectangle<int> target)
+{
     sceneFrameDirty.add (target);
     if (sceneFrameDirty.getNumRectangles() > 64)
         sceneFrameDirty = sceneFrameDirty.getBounds();
-    repaint (target);
 }
 
 void TessockEditor::markSceneStale (juce::Rectangle<float> area)

@@ -126,9 +126,11 @@ private:
     LayerPlacement placeLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                                juce::AffineTransform t, float opacity) const;
     // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
-    void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true);
+    // frameChanged is false for the plumes too, whose frame pixels are found where they are drawn.
+    void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true, bool frameChanged = true);
     // Marks part of the cached scene for redrawing, as a repaint of the area would, without a repaint.
     void markSceneStale (juce::Rectangle<float> area);
+    void markFrameStale (juce::Rectangle<int> editorArea);
     juce::Rectangle<float> entry (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
 
@@ -161,7 +163,8 @@ private:
 
     void paintScene (juce::Graphics&);
     void paintSceneLayers (juce::Graphics&);
-    void updatePlumeLayers();
+    // Resamples the plumes if they moved; true when they did.
+    bool updatePlumeLayers();
     // The cache copied with the plumes and the haze drawn over it, straight into the window.
     void paintOverlays (juce::Graphics&);
     // The same through the frame: composed where it changed, then copied.
@@ -263,6 +266,7 @@ private:
     // where something changed, so a window paint is one plain copy per changed rectangle.
     juce::Image sceneFrame;
     juce::RectangleList<int> sceneFrameDirty; // editor pixels
+    juce::RectangleList<int> sceneRepainted;  // editor pixels asked for since they were last painted
     bool composeFrames = true;
     juce::Image backdropCache; // the base's painting under the content, which never changes
     juce::RectangleList<int> sceneCacheDirty;
@@ -296,6 +300,7 @@ private:
         juce::Image image;
         juce::Rectangle<int> area;   // cache pixels
         juce::Rectangle<int> bounds; // editor pixels
+        juce::RectangleList<int> shown; // cache pixels outside which the layer is clear
     };
     std::array<PlumeLayer, 2> plumeLayers;
     int plumeLayersLevel = -1;
@@ -314,8 +319,10 @@ private:
     const OpaqueOutline& outlineFor (const juce::Image&);
     // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an
     // opacity weight at its default quality, skipping points whose taps are all fully transparent.
+    // `reached`, when given, gets rectangles of `out` outside which nothing was written.
     static void resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
-                          const juce::AffineTransform& pictureToOut, float opacity);
+                          const juce::AffineTransform& pictureToOut, float opacity,
+                          juce::RectangleList<int>* reached = nullptr);
     std::vector<OpaqueOutline> outlines;
     // Layout entries by name: the documents never change, and ticks read many entries.
     mutable std::map<juce::String, juce::Rectangle<float>> entries;

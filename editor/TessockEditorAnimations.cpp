@@ -76,7 +76,7 @@ void TessockEditor::tickPlume (float dt, bool active, float squeeze)
         shownPlume = plume;
         shownPlumeClock = plumeClock;
         const auto after = shownPlume > 0.0f ? plumeBounds (shownPlumeClock) : juce::Rectangle<float>();
-        repaintDesign (unite (before, after), false);
+        repaintDesign (unite (before, after), false, false);
     }
 }
 

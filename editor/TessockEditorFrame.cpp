@@ -360,12 +360,25 @@ void TessockEditor::paintFrame (juce::Graphics& g)
             .getIntersection (sceneFrame.getBounds());
     };
 
+    // A plume step changes the frame only where a plume was drawn or is now.
+    {
+        juce::RectangleList<int> before;
+        for (const auto& layer : plumeLayers)
+            before.add (layer.shown);
+        if (updatePlumeLayers())
+        {
+            for (const auto& layer : plumeLayers)
+                before.add (layer.shown);
+            for (const auto& r : before)
+                markFrameStale (r.toFloat().transformedBy (sceneCacheTransform.inverted()).getSmallestIntegerContainer()
+                                    .getIntersection (content));
+        }
+    }
+
     juce::RectangleList<int> changed (sceneFrameDirty);
     changed.clipTo (g.getClipBounds());
     if (! changed.isEmpty())
     {
-        if (shownPlume > 0.0f)
-            updatePlumeLayers();
         const auto hazeLayer = placeHaze (g);
         for (const auto& r : changed)
             composeFrame (toFrame (r), hazeLayer);
@@ -375,13 +388,17 @@ void TessockEditor::paintFrame (juce::Graphics& g)
     const auto toWindow = juce::AffineTransform::scale (1.0f / k).translated ((float) content.getX(), (float) content.getY());
     if (! isWhole (k))
     {
+        sceneRepainted.clear();
         g.drawImageTransformed (sceneFrame, toWindow);
         return;
     }
 
     // The renderer clips a picture to a region of many rectangles line by line against each of
-    // them; copied one changed rectangle at a time, each copy is clipped to a few.
-    for (const auto& r : changed)
+    // them; copied one repainted rectangle at a time, each copy is clipped to a few.
+    juce::RectangleList<int> repainted (sceneRepainted);
+    repainted.clipTo (g.getClipBounds());
+    sceneRepainted.subtract (g.getClipBounds());
+    for (const auto& r : repainted)
     {
         juce::Graphics::ScopedSaveState state (g);
         if (g.reduceClipRegion (r))
@@ -394,7 +411,7 @@ void TessockEditor::paintFrame (juce::Graphics& g)
     }
 
     juce::Graphics::ScopedSaveState state (g);
-    for (const auto& r : changed)
+    for (const auto& r : repainted)
         g.excludeClipRegion (r);
     if (! g.isClipEmpty())
         g.drawImageTransformed (sceneFrame, toWindow);

@@ -86,7 +86,7 @@ juce::uint32 twoTaps (juce::uint32 a, juce::uint32 b, int f)
 } // namespace
 
 void TessockEditor::resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
-                              const juce::AffineTransform& pictureToOut, float opacity)
+                              const juce::AffineTransform& pictureToOut, float opacity, juce::RectangleList<int>* reached)
 {
     jassert (picture.getFormat() == juce::Image::ARGB && out.getFormat() == juce::Image::ARGB);
     const int pw = picture.getWidth(), ph = picture.getHeight();
@@ -131,6 +131,9 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         void handleEdgeTablePixelFull (int x) { run (y, x, x + 1); }
         void handleEdgeTableLine (int x, int width, int) { run (y, x, x + width); }
     };
+    constexpr int band = 16;
+    std::vector<int> bandLeft ((size_t) (dest.height / band + 1), dest.width), bandRight ((size_t) (dest.height / band + 1), 0);
+
     // Pixels near or across the picture's edges, one by one.
     auto edged = [&] (juce::uint32* line, int y, int first, int end, float sx, float sy)
     {
@@ -221,6 +224,10 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     Runs runs;
     runs.run = [&] (int y, int first, int end)
     {
+        const auto rows = (size_t) (y / band);
+        bandLeft[rows] = juce::jmin (bandLeft[rows], first);
+        bandRight[rows] = juce::jmax (bandRight[rows], end);
+
         auto* line = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
         // The sample point of each pixel's centre, as the renderer places them.
         const float sx0 = inverse.mat00 * ((float) first + 0.5f) + inverse.mat01 * ((float) y + 0.5f) + inverse.mat02;
@@ -244,7 +251,15 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     {
         const juce::EdgeTable covered (out.getBounds(), shown.outline, pictureToOut);
         covered.iterate (runs);
+
     }
+
+    // Every pixel written lies on one of the runs: their extent per band of rows.
+    if (reached != nullptr)
+        for (size_t b = 0; b < bandLeft.size(); ++b)
+            if (bandRight[b] > bandLeft[b])
+                reached->add ({ bandLeft[b], (int) b * band, bandRight[b] - bandLeft[b],
+                                juce::jmin (band, dest.height - (int) b * band) });
 
     if (edgeRuns.isEmpty())
         return;
