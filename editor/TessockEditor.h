@@ -263,7 +263,7 @@ private:
     // repainted them; the plumes and the haze, which move all the time, are drawn over it.
     juce::Image sceneCache;
     // The scene as shown (the cache, the plumes and the haze) in the cache's pixels, composed only
-    // where something changed, so a window paint is one plain copy per changed rectangle.
+    // where something changed, so a window paint is one plain copy per repainted rectangle.
     juce::Image sceneFrame;
     juce::RectangleList<int> sceneFrameDirty; // editor pixels
     juce::RectangleList<int> sceneRepainted;  // editor pixels asked for since they were last painted
