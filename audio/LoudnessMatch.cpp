@@ -114,12 +114,33 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         // and keeps 0 adds exactly p each sample), except the group's.
         // The first reducing candidate only moves down as the level rises: the run's loudest
         // sample decides (a NaN level reduces nothing).
+        // The run's loudest level leaves NaNs out; its quietest is a NaN if any level is.
         double loudest = -std::numeric_limits<double>::infinity(), quietest = std::numeric_limits<double>::infinity();
-        for (int k = 0; k < n; ++k)
+        bool unordered = false;
+        int k0 = 0;
+#if defined(__SSE2__)
+        {
+            __m128d high = _mm_set1_pd (loudest), low = _mm_set1_pd (quietest), nan = _mm_setzero_pd();
+            for (; k0 + 1 < n; k0 += 2)
+            {
+                const __m128d v = _mm_loadu_pd (levelDb + k0);
+                high = _mm_max_pd (v, high); // a NaN in v keeps high and low
+                low = _mm_min_pd (v, low);
+                nan = _mm_or_pd (nan, _mm_cmpunord_pd (v, v));
+            }
+            loudest = std::max (_mm_cvtsd_f64 (high), _mm_cvtsd_f64 (_mm_unpackhi_pd (high, high)));
+            quietest = std::min (_mm_cvtsd_f64 (low), _mm_cvtsd_f64 (_mm_unpackhi_pd (low, low)));
+            unordered = _mm_movemask_pd (nan) != 0;
+        }
+#endif
+        for (int k = k0; k < n; ++k)
         {
             loudest = levelDb[k] > loudest ? levelDb[k] : loudest;
-            quietest = levelDb[k] >= quietest ? quietest : levelDb[k]; // a NaN stays
+            quietest = levelDb[k] < quietest ? levelDb[k] : quietest;
+            unordered = unordered || levelDb[k] != levelDb[k];
         }
+        if (unordered)
+            quietest = std::numeric_limits<double>::quiet_NaN();
         const int first = std::min (firstLive, firstReducingCandidate (loudest));
         const int start = std::min (first >= numCandidates ? paddedCandidates : first, zeroPrefix);
         if (start < zeroPrefix)

@@ -320,4 +320,18 @@ TEST (LoudnessMatch, NaNLevelCountsAsNoReduction)
         ASSERT_TRUE (std::isfinite (m.candidateSlow2[i])) << i;
     }
     EXPECT_LT (m.candidateReductionDb[18], before); // heading for 0
+
+    // NaNs amid loud levels within runs of samples, wherever they fall in the run.
+    std::vector<double> p (96, 0.01), level (96, 0.0);
+    for (size_t k = 0; k < level.size(); k += 7)
+        level[k] = std::numeric_limits<double>::quiet_NaN();
+    for (int round = 0; round < 4; ++round)
+        m.addSamples (p.data(), level.data(), static_cast<int> (p.size()));
+    for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (m.candidateReductionDb[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateSlow2[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.lossDb (i))) << i;
+    }
+    EXPECT_GT (m.candidateReductionDb[18], 10.0);
 }
