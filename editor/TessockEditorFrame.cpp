@@ -10,6 +10,14 @@
  #include <emmintrin.h>
 #endif
 
+// Eight pixels at a time where the processor has the wider vectors, chosen when running.
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define TESSOCK_WIDE_BLENDS 1
+ #include <immintrin.h>
+#else
+ #define TESSOCK_WIDE_BLENDS 0
+#endif
+
 namespace
 {
 bool isWhole (float v) { return v == std::round (v); }
@@ -96,6 +104,80 @@ inline void packFour (juce::uint8* rgb, __m128i four) noexcept
 }
 #endif
 
+#if TESSOCK_WIDE_BLENDS
+bool hasWideBlends() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+
+// blendFour over eight pixels: the same products, shifts and clamps in each 128-bit half.
+__attribute__ ((target ("avx2"))) inline __m256i blendEight (__m256i s, __m256i d, juce::uint32 weight) noexcept
+{
+    if (_mm256_testz_si256 (s, s))
+        return d;
+
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sLo = _mm256_unpacklo_epi8 (s, zero), sHi = _mm256_unpackhi_epi8 (s, zero);
+    if (weight < 256)
+    {
+        const __m256i scale = _mm256_set1_epi16 ((short) weight);
+        sLo = _mm256_srli_epi16 (_mm256_mullo_epi16 (sLo, scale), 8);
+        sHi = _mm256_srli_epi16 (_mm256_mullo_epi16 (sHi, scale), 8);
+    }
+    const __m256i full = _mm256_set1_epi16 (256);
+    const __m256i keepLo = _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sLo, 0xff), 0xff));
+    const __m256i keepHi = _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sHi, 0xff), 0xff));
+    const __m256i dLo = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), keepLo), 8);
+    const __m256i dHi = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), keepHi), 8);
+    return _mm256_packus_epi16 (_mm256_add_epi16 (sLo, dLo), _mm256_add_epi16 (sHi, dHi));
+}
+
+// Eight pixels as 24 bytes of blue, green and red: each half's twelve bytes moved to its bottom.
+__attribute__ ((target ("avx2"))) inline void packEight (juce::uint8* rgb, __m256i eight) noexcept
+{
+    const __m256i order = _mm256_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i packed = _mm256_shuffle_epi8 (eight, order);
+    const __m128i lo = _mm256_castsi256_si128 (packed), hi = _mm256_extracti128_si256 (packed, 1);
+    // The first store's last four bytes are written over by the second.
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (rgb), lo);
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (rgb + 12), hi);
+    const auto last = (juce::uint32) _mm_cvtsi128_si32 (_mm_srli_si128 (hi, 8));
+    std::memcpy (rgb + 20, &last, 4);
+}
+
+// The whole eights of a row; returns how many pixels were done.
+__attribute__ ((target ("avx2"))) int blendRowWide (juce::uint32* dest, const juce::uint32* under, const juce::uint32* source,
+                                                    int count, juce::uint32 weight) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i),
+                             blendEight (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i)),
+                                         _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i)), weight));
+    return i;
+}
+
+__attribute__ ((target ("avx2"))) int blendPackRowWide (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source,
+                                                        int count, juce::uint32 weight) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8, rgb += 24)
+        packEight (rgb, blendEight (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i)),
+                                    _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i)), weight));
+    return i;
+}
+
+__attribute__ ((target ("avx2"))) int packRowWide (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8, rgb += 24)
+        packEight (rgb, _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (argb + i)));
+    return i;
+}
+#endif
+
 // One picture's part of a frame row: the row's pixels from `left`, in the picture placed at `at`.
 void blendIntoRow (juce::uint32* row, int left, int y, int width, const juce::Image& picture,
                    const juce::Image::BitmapData& pixels, juce::Point<int> at, juce::uint32 weight)
@@ -120,6 +202,10 @@ void TessockEditor::blendRow (juce::uint32* dest, const juce::uint32* under, con
                               juce::uint32 weight) noexcept
 {
     int i = 0;
+#if TESSOCK_WIDE_BLENDS
+    if (hasWideBlends())
+        i = blendRowWide (dest, under, source, count, weight);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i),
@@ -134,6 +220,13 @@ void TessockEditor::blendPackRow (juce::uint8* rgb, const juce::uint32* under, c
                                   juce::uint32 weight) noexcept
 {
     int i = 0;
+#if TESSOCK_WIDE_BLENDS
+    if (hasWideBlends())
+    {
+        i = blendPackRowWide (rgb, under, source, count, weight);
+        rgb += 3 * i;
+    }
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
@@ -327,6 +420,13 @@ void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int cou
 {
     // The renderer's three-byte pixels hold blue, green and red: four pixels make three words.
     int i = 0;
+#if TESSOCK_WIDE_BLENDS
+    if (hasWideBlends())
+    {
+        i = packRowWide (rgb, argb, count);
+        rgb += 3 * i;
+    }
+#endif
     for (; i + 4 <= count; i += 4, rgb += 12)
     {
 #if defined(__SSE2__)

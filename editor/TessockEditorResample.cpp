@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -121,15 +120,23 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     const float safeLeft = juce::jmax (nearX, 0.5f) + 0.01f, safeRight = juce::jmax (nearX, 1.0f) + 0.01f;
     const float safeTop = juce::jmax (nearY, 0.5f) + 0.01f, safeBottom = juce::jmax (nearY, 1.0f) + 0.01f;
 
-    // The output pixels the widened outline of the shown pixels covers, as runs per row.
-    struct Runs
+    // The output pixels the widened outline of the shown pixels covers, gathered into one span per
+    // row: a row's runs are many short ones round the outline's smoothed edges, and the pixels
+    // between them have only clear taps, which the sampling skips anyway.
+    struct Spans
     {
-        std::function<void (int, int, int)> run;
+        std::vector<int>& first;
+        std::vector<int>& end;
         int y = 0;
         void setEdgeTableYPos (int newY) noexcept { y = newY; }
-        void handleEdgeTablePixel (int x, int) { run (y, x, x + 1); }
-        void handleEdgeTablePixelFull (int x) { run (y, x, x + 1); }
-        void handleEdgeTableLine (int x, int width, int) { run (y, x, x + width); }
+        void add (int x0, int x1) noexcept
+        {
+            first[(size_t) y] = juce::jmin (first[(size_t) y], x0);
+            end[(size_t) y] = juce::jmax (end[(size_t) y], x1);
+        }
+        void handleEdgeTablePixel (int x, int) noexcept { add (x, x + 1); }
+        void handleEdgeTablePixelFull (int x) noexcept { add (x, x + 1); }
+        void handleEdgeTableLine (int x, int width, int) noexcept { add (x, x + width); }
     };
     constexpr int band = 16;
     std::vector<int> bandLeft ((size_t) (dest.height / band + 1), dest.width), bandRight ((size_t) (dest.height / band + 1), 0);
@@ -221,8 +228,7 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         end = juce::jmin (end, origin + (int) std::floor (juce::jmax (u, v)));
     };
 
-    Runs runs;
-    runs.run = [&] (int y, int first, int end)
+    auto run = [&] (int y, int first, int end)
     {
         const auto rows = (size_t) (y / band);
         bandLeft[rows] = juce::jmin (bandLeft[rows], first);
@@ -249,9 +255,15 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     if (shown.outline.isEmpty())
         return;
     {
-        const juce::EdgeTable covered (out.getBounds(), shown.outline, pictureToOut);
-        covered.iterate (runs);
-
+        std::vector<int> spanFirst ((size_t) dest.height, dest.width), spanEnd ((size_t) dest.height, 0);
+        {
+            const juce::EdgeTable covered (out.getBounds(), shown.outline, pictureToOut);
+            Spans spans { spanFirst, spanEnd };
+            covered.iterate (spans);
+        }
+        for (int y = 0; y < dest.height; ++y)
+            if (spanEnd[(size_t) y] > spanFirst[(size_t) y])
+                run (y, spanFirst[(size_t) y], spanEnd[(size_t) y]);
     }
 
     // Every pixel written lies on one of the runs: their extent per band of rows.

@@ -194,10 +194,10 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
 
 TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
 {
-    // Lengths round the four-pixel steps, premultiplied pixels from clear to opaque, and opacities
+    // Lengths round the four- and eight-pixel steps, premultiplied pixels from clear to opaque, and opacities
     // round the renderer's unweighted cut-off.
     juce::Random random (11);
-    for (int length : { 1, 3, 4, 7, 16, 37 })
+    for (int length : { 1, 3, 4, 7, 13, 16, 37 })
         for (float opacity : { 1.0f, 0.996f, 0.99f, 0.5f, 0.094f, 0.002f })
         {
             juce::Image source (juce::Image::ARGB, length, 3, true), reference (juce::Image::ARGB, length, 3, false);
