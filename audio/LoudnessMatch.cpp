@@ -110,11 +110,11 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
             formGroup();
 
         // Candidates below start hold no reduction now and get none in these samples: their sums
-        // stay equal to inputSum. The rest go through in pairs, on either path (one that holds
-        // and keeps 0 adds exactly p each sample), except the group's.
+        // stay equal to inputSum. The rest go through one by one or in pairs, on either path (one
+        // that holds and keeps 0 adds exactly p each sample), except the group's.
         // The first reducing candidate only moves down as the level rises: the run's loudest
-        // sample decides (a NaN level reduces nothing).
-        // The run's loudest level leaves NaNs out; its quietest is a NaN if any level is.
+        // sample decides, leaving NaNs out (a NaN level reduces nothing). The run's quietest is a
+        // NaN if any level is.
         double loudest = -std::numeric_limits<double>::infinity(), quietest = std::numeric_limits<double>::infinity();
         bool unordered = false;
         int k0 = 0;
