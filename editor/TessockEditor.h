@@ -234,6 +234,7 @@ private:
     float puff = 0.0f, shownPuff = 0.0f;
     juce::Image cheekField, puffMask;
     juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
+    juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
     float puffDrive = 0.0f;
     float plume = 0.0f, shownPlume = 0.0f;
     double plumeClock = 0.0, shownPlumeClock = 0.0;
@@ -292,6 +293,7 @@ private:
         juce::Image pictureImage, masked, maskedPart;
         juce::Rectangle<int> maskedShown; // where masked is not fully transparent
         bool maskedValid = false;
+        juce::Rectangle<int> live; // of image, outside which the mask is clear (and image not kept)
     };
     DeviceMask deviceMasks[2];
     // Each plume as last shown, resampled into the cache's pixels.
@@ -329,8 +331,10 @@ private:
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
     const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                       juce::Rectangle<int>& area);
+    // Only the pixels of out inside `live` (all of them when null) are written.
     static void stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                             const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out);
+                             const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
+                             const juce::Rectangle<int>* live = nullptr);
     Timed ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)

@@ -162,11 +162,20 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
         if (slot.image.getWidth() != juce::jmax (1, area.getWidth()) || slot.image.getHeight() != juce::jmax (1, area.getHeight()))
             slot.image = juce::Image (juce::Image::SingleChannel, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
 
+        // The puff's mask is clear away from the cheeks: only the pixels round its shown cells are
+        // worked out (a pixel samples the cells either side of its centre).
+        slot.live = slot.image.getBounds();
+        if (&mask == &puffMask)
+            slot.live = puffCells.isEmpty() ? juce::Rectangle<int>()
+                                            : (puffCells.toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer().expanded (1)
+                                               - area.getPosition()).getIntersection (slot.image.getBounds());
+
         const auto toMask = maskToDevice.inverted();
         if (maskToDevice.mat01 == 0.0f && maskToDevice.mat10 == 0.0f)
-            stretchMask (mask, maskToDevice, toMask, area, slot.image);
+            stretchMask (mask, maskToDevice, toMask, area, slot.image, &slot.live);
         else
         {
+            slot.live = slot.image.getBounds();
             slot.image.clear (slot.image.getBounds());
             juce::Graphics g (slot.image);
             g.setColour (juce::Colours::white);
@@ -204,12 +213,16 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
         const juce::Image::BitmapData m (resampled, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData p (slot.pictureImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (slot.masked, juce::Image::BitmapData::writeOnly);
+        // Outside the mask's live part everything is clear, and only the shown part is kept.
+        const auto live = slot.live.getIntersection (slot.masked.getBounds());
+        const int liveLeft = live.getX(), liveRight = live.getRight();
         int left = out.width, right = -1, top = out.height, bottom = -1;
-        for (int y = 0; y < out.height; ++y)
+        for (int y = live.getY(); y < live.getBottom(); ++y)
         {
-            const auto* level = m.getLinePointer (y);
-            const auto* in = reinterpret_cast<const juce::uint32*> (p.getLinePointer (y));
-            auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+            const auto* level = m.getLinePointer (y) + liveLeft * m.pixelStride;
+            const auto* in = reinterpret_cast<const juce::uint32*> (p.getLinePointer (y)) + liveLeft;
+            auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y)) + liveLeft;
+            const int width = liveRight - liveLeft;
             int first = out.width, last = -1;
             int x = 0;
 #if defined(__SSE2__)
@@ -217,7 +230,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
             if (m.pixelStride == 1)
             {
                 const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16 (1), top255 = _mm_set1_epi16 (255);
-                for (; x + 4 <= out.width; x += 4)
+                for (; x + 4 <= width; x += 4)
                 {
                     juce::uint32 four;
                     std::memcpy (&four, level + x, 4);
@@ -242,7 +255,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
                 }
             }
 #endif
-            for (; x < out.width; ++x)
+            for (; x < width; ++x)
             {
                 const juce::uint32 k = level[x * m.pixelStride], v = in[x];
                 o[x] = k >= 255 ? v
@@ -255,8 +268,8 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
             }
             if (last >= 0)
             {
-                left = juce::jmin (left, first);
-                right = juce::jmax (right, last);
+                left = juce::jmin (left, liveLeft + first);
+                right = juce::jmax (right, liveLeft + last);
                 top = juce::jmin (top, y);
                 bottom = y;
             }
@@ -273,7 +286,8 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
 }
 
 void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                                 const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out)
+                                 const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
+                                 const juce::Rectangle<int>* live)
 {
     // The masks are only ever stretched, never turned: bilinear weights per column and per row are
     // worked out once, sampling at pixel centres as the renderer does, clamped at the mask's edges,
@@ -321,8 +335,10 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
             innerLeft = innerRight = 0; // never for a stretch, but kept exact
             break;
         }
+    const auto written = live != nullptr ? live->getIntersection (out.getBounds()) : out.getBounds();
+    const int liveLeft = written.getX(), liveRight = written.getRight();
     int blendedFor[3] = { -1, -1, -1 };
-    for (int y = 0; y < h; ++y)
+    for (int y = written.getY(); y < written.getBottom(); ++y)
     {
         const auto& ty = ys[(size_t) y];
         if (ty.i0 != blendedFor[0] || ty.i1 != blendedFor[1] || ty.f != blendedFor[2])
@@ -340,7 +356,7 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
         auto* line = dst.getLinePointer (y);
         auto stretch = [&] (int from, int to, bool covered)
         {
-            for (int x = from; x < to; ++x)
+            for (int x = juce::jmax (from, liveLeft); x < juce::jmin (to, liveRight); ++x)
             {
                 const auto& tx = xs[(size_t) x];
                 const int value = (v[tx.i0] * (256 - tx.f) + v[tx.i1] * tx.f + 0x8000) >> 16;
@@ -382,6 +398,7 @@ void TessockEditor::updatePuffMask (float amount)
 
     ++puffMaskVersion;
     puffAreas[0] = puffAreas[1] = {};
+    puffCells = {};
     if (amount <= 0.0f)
     {
         puffMask.clear (puffMask.getBounds());
@@ -420,6 +437,7 @@ void TessockEditor::updatePuffMask (float amount)
         if (! shown[i].isEmpty())
         {
             const auto cells = shown[i].expanded (1);
+            puffCells = puffCells.isEmpty() ? cells : puffCells.getUnion (cells);
             puffAreas[i] = { box.getX() + (float) cells.getX() * box.getWidth() / (float) w,
                              box.getY() + (float) cells.getY() * box.getHeight() / (float) h,
                              (float) cells.getWidth() * box.getWidth() / (float) w,

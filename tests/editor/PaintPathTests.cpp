@@ -166,9 +166,12 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
             e.paintEntireComponent (g, false);
         }
 
-        for (auto* which : { "dissolve", "puff" })
+        // The second puff is smaller than the first, whose pixels must not linger.
+        for (auto* which : { "dissolve", "puff", "smaller puff" })
         {
             const bool dissolve = juce::String (which) == "dissolve";
+            if (juce::String (which) == "smaller puff")
+                Probe::updatePuffMask (e, 0.12f);
             const auto& mask = dissolve ? Probe::dissolveMask (e) : Probe::puffMask (e);
             const juce::String picture = dissolve ? "box60" : "puff";
             auto clipped = canvas ((int) (560 * scale), (int) (420 * scale), juce::Colour (0xff304050));
