@@ -6,6 +6,7 @@
 #include "kit/Properties.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -321,6 +322,9 @@ bool TessockEditor::updatePlumeLayers()
     for (int i = 0; i < 2; ++i)
     {
         auto& layer = plumeLayers[(size_t) i];
+        // The layer is clear outside where it was last drawn, so only that is cleared for reuse.
+        auto drawn = layer.shown;
+        drawn.offsetAll (-layer.area.getPosition());
         layer.shown.clear();
         const auto t = plumeTransform (i, shownPlumeClock);
         layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform))
@@ -335,7 +339,13 @@ bool TessockEditor::updatePlumeLayers()
             || layer.image.getHeight() != layer.area.getHeight())
             layer.image = juce::Image (juce::Image::ARGB, layer.area.getWidth(), layer.area.getHeight(), true);
         else
-            layer.image.clear (layer.image.getBounds());
+        {
+            drawn.clipTo (layer.image.getBounds());
+            juce::Image::BitmapData pixels (layer.image, juce::Image::BitmapData::readWrite);
+            for (const auto& r : drawn)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    std::memset (pixels.getPixelPointer (r.getX(), y), 0, (size_t) (r.getWidth() * pixels.pixelStride));
+        }
 
         juce::Graphics g (layer.image);
         const auto toLayer = sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY());
