@@ -382,7 +382,8 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, nullptr);
+        // The needle is resampled by our own taps and only then drawn through the dial's round clip.
+        const juce::ScopedValueSetter<bool> clippedByRenderer (drawThroughClip, true);
         juce::Path face;
         face.addEllipse (entry ("meterFace"));
         g.reduceClipRegion (face, designTransform());
@@ -494,6 +495,20 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
         juce::Point<int> at;
         if (image.isValid() && image.getFormat() == juce::Image::ARGB)
         {
+            if (drawThroughClip)
+            {
+                // Resampled into clear pixels over its place, then copied through the graphics' clip.
+                const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1)
+                                        .getIntersection (cacheClip->getBounds());
+                if (region.isEmpty())
+                    return;
+                juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
+                resample (resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
+                          juce::jmin (opacity, 1.0f));
+                g.drawImageTransformed (resampled, juce::AffineTransform::translation ((float) region.getX(), (float) region.getY())
+                                                       .followedBy (sceneCacheTransform.inverted()));
+                return;
+            }
             if (placedOnWholePixels (toCache, at))
             {
                 blendIntoCache (image, at, weightFor (juce::jmin (opacity, 1.0f)));

@@ -279,6 +279,8 @@ private:
     // null otherwise.
     const juce::RectangleList<int>* cacheClip = nullptr;
     bool blitLayers = true;
+    // While set, layers blended into the cache by rows go through the graphics' clip instead.
+    bool drawThroughClip = false;
 
     // A mask resampled once to the cache's pixels, so clipping by it is a plain per-pixel pass.
     struct DeviceMask
