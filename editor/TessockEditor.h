@@ -184,13 +184,14 @@ private:
     static bool placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept;
     // Blends a picture at a whole-pixel place into the cache, inside the stale region only.
     void blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight);
-    static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
-    // blendRow into a row of three-byte pixels.
-    static void blendPackRow (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source, int count,
-                              juce::uint32 weight) noexcept;
     std::vector<juce::uint32> frameRow;
 
 public:
+    /** Pixels as three bytes each (blue, green, red), the frame's format. */
+    static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
+    /** blendRow into a row of three-byte pixels. */
+    static void blendPackRow (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source, int count,
+                              juce::uint32 weight) noexcept;
     /** Blends a row of premultiplied pixels over another exactly as the software renderer does
         when it blits an image with an opacity weight (1..256; 256 is unweighted). */
     static void blendRow (juce::uint32* dest, const juce::uint32* source, int count, juce::uint32 weight) noexcept;

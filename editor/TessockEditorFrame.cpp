@@ -2,6 +2,8 @@
 // cache's pixels, kept where nothing changed and copied to the window rectangle by rectangle.
 #include "editor/TessockEditor.h"
 
+#include "audio/CpuDispatch.h"
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -107,8 +109,7 @@ inline void packFour (juce::uint8* rgb, __m128i four) noexcept
 #if TESSOCK_WIDE_BLENDS
 bool hasWideBlends() noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx2");
-    return has;
+    return cpudispatch::wideVectors(); // also lets tests force the four-pixel path
 }
 
 // blendFour over eight pixels: the same products, shifts and clamps in each 128-bit half.

@@ -2,6 +2,7 @@
 // every layer afresh), one active, fully animated second (ticks and
 // the repaints they ask for, painted in JUCE's software renderer), decoded art, and opening.
 #include "editor/EditorTestSupport.h"
+#include "audio/CpuDispatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,13 @@ zell::ArtSource artWithoutHazeLayout()
 
 void activeSecond (benchmark::State& state)
 {
-    Rig rig (95.0f, state.range (0) == 0 ? tessockArtSource() : artWithoutHazeLayout());
+    // Argument 2: the whole scene on the baseline x86-64 row code, without the 256-bit rows.
+    struct Baseline
+    {
+        explicit Baseline (bool on) { cpudispatch::forceBaseline (on); }
+        ~Baseline() { cpudispatch::forceBaseline (false); }
+    } baseline (state.range (0) == 2);
+    Rig rig (95.0f, state.range (0) == 1 ? artWithoutHazeLayout() : tessockArtSource());
     auto& e = rig.e();
     e.setSize (560, 420);
     e.setVisible (true);
@@ -170,6 +177,7 @@ BENCHMARK (scenePaint)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond
 BENCHMARK (scenePaintUncached)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (activeSecond)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (activeSecond)->Arg (1)->Unit (benchmark::kMillisecond)->Name ("activeSecondWithoutHaze");
+BENCHMARK (activeSecond)->Arg (2)->Unit (benchmark::kMillisecond)->Name ("activeSecondBaseline");
 BENCHMARK (decodedArt)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 

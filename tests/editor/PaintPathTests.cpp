@@ -2,8 +2,11 @@
 // clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted,
 // rows blended and the composed frame.
 #include "EditorTestSupport.h"
+#include "audio/CpuDispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace editortest;
 
@@ -236,6 +239,40 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
                         EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff) - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)), slack)
                             << "length " << length << ", opacity " << opacity << ", pixel " << x << ", " << y;
                 }
+        }
+}
+
+// The eight-pixel rows (where the processor has them) and the four-pixel ones give the same bytes.
+TEST (EditorPaintPaths, WideAndNarrowRowsAgree)
+{
+    juce::Random random (5);
+    for (int length : { 1, 5, 8, 12, 17, 31, 40 })
+        for (juce::uint32 weight : { 256u, 255u, 128u, 3u })
+        {
+            std::vector<juce::uint32> source ((size_t) length), under ((size_t) length);
+            for (int x = 0; x < length; ++x)
+            {
+                const auto a = (juce::uint32) (x % 3 == 0 ? 0 : x % 3 == 1 ? 255 : random.nextInt (256));
+                const auto c = [&] { return (juce::uint32) random.nextInt ((int) a + 1); }; // premultiplied
+                source[(size_t) x] = (a << 24) | (c() << 16) | (c() << 8) | c();
+                under[(size_t) x] = 0xff000000u | (juce::uint32) random.nextInt (0x1000000);
+            }
+            std::vector<juce::uint32> rows[2];
+            std::vector<juce::uint8> packed[2], plain[2];
+            for (int narrow = 0; narrow < 2; ++narrow)
+            {
+                cpudispatch::forceBaseline (narrow == 1);
+                rows[narrow].assign ((size_t) length, 0);
+                packed[narrow].assign ((size_t) (3 * length), 0);
+                plain[narrow].assign ((size_t) (3 * length), 0);
+                TessockEditor::blendRow (rows[narrow].data(), under.data(), source.data(), length, weight);
+                TessockEditor::blendPackRow (packed[narrow].data(), under.data(), source.data(), length, weight);
+                TessockEditor::packRow (plain[narrow].data(), under.data(), length);
+            }
+            cpudispatch::forceBaseline (false);
+            EXPECT_EQ (rows[0], rows[1]) << "length " << length << ", weight " << weight;
+            EXPECT_EQ (packed[0], packed[1]) << "length " << length << ", weight " << weight;
+            EXPECT_EQ (plain[0], plain[1]) << "length " << length;
         }
 }
 
