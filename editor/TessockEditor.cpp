@@ -495,28 +495,14 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
         juce::Point<int> at;
         if (image.isValid() && image.getFormat() == juce::Image::ARGB)
         {
-            if (drawThroughClip)
-            {
-                // Resampled into clear pixels over its place, then copied through the graphics' clip.
-                const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1)
-                                        .getIntersection (cacheClip->getBounds());
-                if (region.isEmpty())
-                    return;
-                juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
-                resample (resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
-                          juce::jmin (opacity, 1.0f));
-                g.drawImageTransformed (resampled, juce::AffineTransform::translation ((float) region.getX(), (float) region.getY())
-                                                       .followedBy (sceneCacheTransform.inverted()));
-                return;
-            }
-            if (placedOnWholePixels (toCache, at))
+            if (! drawThroughClip && placedOnWholePixels (toCache, at))
             {
                 blendIntoCache (image, at, weightFor (juce::jmin (opacity, 1.0f)));
                 return;
             }
 
             // Resampled by our own taps into clear pixels over the stale part of its place, which
-            // hold just what it would blend into the cache, then blended in.
+            // hold just what it would blend into the cache.
             const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1)
                                     .getIntersection (cacheClip->getBounds());
             if (region.isEmpty())
@@ -524,7 +510,11 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
             juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
             resample (resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
                       juce::jmin (opacity, 1.0f));
-            blendIntoCache (resampled, region.getPosition(), 256u);
+            if (drawThroughClip) // copied through the graphics' clip
+                g.drawImageTransformed (resampled, juce::AffineTransform::translation ((float) region.getX(), (float) region.getY())
+                                                       .followedBy (sceneCacheTransform.inverted()));
+            else
+                blendIntoCache (resampled, region.getPosition(), 256u);
             return;
         }
     }
