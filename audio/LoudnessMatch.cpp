@@ -571,7 +571,8 @@ void LoudnessMatch::step() noexcept
             allPositive = allPositive && candidateSlow2[i] > 0.0;
         }
         activeSeconds += n / sampleRate;
-        blendWeight = -std::expm1 (-activeSeconds);
+        // From 40 s on, 1 - exp(-t) rounds to exactly 1.
+        blendWeight = activeSeconds < 40.0 ? -std::expm1 (-activeSeconds) : 1.0;
         if (inputSlow2 > 0.0 && allPositive)
         {
             std::copy (candidateSlow2, candidateSlow2 + numCandidates, lossBasis);
