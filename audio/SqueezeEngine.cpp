@@ -228,7 +228,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     {
         const int count = std::min (chunkLength, numSamples - begin);
         float* io[2] = { channels[0] + begin, channels[n - 1] + begin };
-        bool anyNewPart = false;
+        bool anyNewPart = false, anyNonFinite = false;
 
         PartTracker::Running tracking = partTracker.begin(); // in registers through the loop
         // The squeeze glide, the part tracker, the make-up model and the detector envelope. A
@@ -257,6 +257,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                     detectorSquares = sumSquares;
                     if (! (sumSquares - sumSquares == 0.0)) // a channel not finite: only the finite ones count
                     {
+                        anyNonFinite = true;
                         const __m128d finite = _mm_and_pd (squares, _mm_cmpeq_pd (_mm_sub_pd (x, x), _mm_setzero_pd()));
                         detectorSquares = _mm_cvtsd_f64 (_mm_add_sd (finite, _mm_unpackhi_pd (finite, finite)));
                     }
@@ -306,7 +307,12 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
 #if defined(__SSE2__)
         alignas (16) float hissAt[2 * chunkLength];
         if constexpr (n == 2)
-            weightAndHissStereo (io, weightedAt, hissAt, count, counter);
+        {
+            if (anyNonFinite)
+                weightAndHissStereo<true> (io, weightedAt, hissAt, count, counter);
+            else
+                weightAndHissStereo<false> (io, weightedAt, hissAt, count, counter);
+        }
         else
 #endif
             weightChunk<n> (io, weightedAt, count);
@@ -405,6 +411,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
 // Stereo: both channels' weighting and hiss filters in one loop, so that their chains overlap;
 // the hiss is added after the gains are known. Each lane takes exactly the operations of
 // LoudnessMatch::weight and HissGenerator::next.
+template <bool masked>
 void SqueezeEngine::weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept
 {
     auto& wst = loudnessMatch.filterState;
@@ -429,7 +436,8 @@ void SqueezeEngine::weightAndHissStereo (float* const* io, double* weighted, flo
     for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
     {
         const __m128d raw = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
-        const __m128d x = _mm_and_pd (raw, _mm_cmpeq_pd (_mm_sub_pd (raw, raw), zero)); // non-finite as 0
+        // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
+        const __m128d x = masked ? _mm_and_pd (raw, _mm_cmpeq_pd (_mm_sub_pd (raw, raw), zero)) : raw;
         const __m128d y1 = _mm_add_pd (_mm_mul_pd (b10, x), s0);
         s0 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b11, x), _mm_mul_pd (a11, y1)), s1);
         s1 = _mm_sub_pd (_mm_mul_pd (b12, x), _mm_mul_pd (a12, y1));

@@ -49,6 +49,7 @@ private:
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
     template <int numChannels>
     void weightChunk (float* const* io, double* weighted, int count) noexcept;
+    template <bool masked>
     void weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept;
     template <int numChannels>
     void hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept;
