@@ -114,6 +114,35 @@ inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelD
     return makeUpAnchored (squeezeAmount, partLevelDb);
 }
 
+void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept
+{
+    // Each sample's make-up as makeUpNear gives it (a sample whose squeeze and part level are the
+    // last ones gets the same value again); two at a time while both stay near the anchor.
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 1 < count; k += 2)
+    {
+        if (squeezeAt[k] == anchorSqueeze && squeezeAt[k + 1] == anchorSqueeze)
+        {
+            const __m128d part = _mm_loadu_pd (partAt + k);
+            const __m128d near = _mm_and_pd (_mm_cmpgt_pd (part, _mm_set1_pd (anchorLow)), _mm_cmple_pd (part, _mm_set1_pd (anchorHigh)));
+            if (_mm_movemask_pd (near) == 3)
+            {
+                const __m128d d = _mm_sub_pd (part, _mm_set1_pd (anchorPartDb));
+                const __m128d inner = _mm_add_pd (_mm_set1_pd (anchorCurve), _mm_mul_pd (d, _mm_set1_pd (anchorCubic)));
+                const __m128d middle = _mm_add_pd (_mm_set1_pd (anchorSlope), _mm_mul_pd (d, inner));
+                _mm_storeu_pd (makeUpAt + k, _mm_add_pd (_mm_set1_pd (anchorValue), _mm_mul_pd (d, middle)));
+                continue;
+            }
+        }
+        makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
+        makeUpAt[k + 1] = makeUpNear (squeezeAt[k + 1], partAt[k + 1]);
+    }
+#endif
+    for (; k < count; ++k)
+        makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
+}
+
 double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -214,13 +243,12 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     // Working copies in locals: the compiler cannot keep members in registers across the
     // stores into the channel buffers.
     double smoothed = squeeze, detectorPower = power, env = envelope, reduction = reductionDb, makeUp = currentMakeUpDb;
-    double lastSqueeze = cachedSqueeze, lastPartDb = cachedPartDb;
     double highest = 0.0; // the float rounding of the largest reduction is the largest rounded one
 
     // Each chunk goes through in passes, so that the logarithms and exponentials of many
     // samples run side by side; every sample sees exactly the operations of a one-by-one loop.
     alignas (32) double squeezeAt[chunkLength], makeUpAt[chunkLength], levelAt[chunkLength], gainDbAt[chunkLength];
-    alignas (32) double weightedAt[chunkLength];
+    alignas (32) double weightedAt[chunkLength], partAt[chunkLength];
     alignas (32) float gainAt[chunkLength];
     bool newPartAt[chunkLength], activeAt[chunkLength];
 
@@ -277,14 +305,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                 newPartAt[k] = newPart;
                 anyNewPart = anyNewPart || newPart;
 
-                const double part = tracking.smoothedPartDb;
-                if (! (smoothed == lastSqueeze) || ! (part == lastPartDb))
-                {
-                    lastSqueeze = smoothed;
-                    lastPartDb = part;
-                    makeUp = makeUpNear (smoothed, part);
-                }
-                makeUpAt[k] = makeUp;
+                partAt[k] = tracking.smoothedPartDb;
 
                 detectorPower += (detectorSquares / n - detectorPower) * attackCoef;
                 if (detectorPower > env)
@@ -303,6 +324,10 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             trackAndDetect (std::true_type {});
         partTracker.end (tracking);
         decibels (levelAt, count);
+        makeUps (squeezeAt, partAt, makeUpAt, count);
+        makeUp = makeUpAt[count - 1];
+        cachedSqueeze = squeezeAt[count - 1];
+        cachedPartDb = partAt[count - 1];
 
 #if defined(__SSE2__)
         alignas (16) float hissAt[2 * chunkLength];
@@ -402,8 +427,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     envelope = env;
     reductionDb = reduction;
     currentMakeUpDb = makeUp;
-    cachedSqueeze = lastSqueeze;
-    cachedPartDb = lastPartDb;
     blockPeakReductionDb = static_cast<float> (highest);
 }
 

@@ -62,6 +62,8 @@ private:
 
     /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
+    /** makeUpNear for each sample of a chunk. */
+    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 
