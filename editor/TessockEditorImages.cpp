@@ -387,8 +387,18 @@ void TessockEditor::updateDissolveMask (float progress)
     juce::uint8 levels[256];
     for (int n = 0; n < 256; ++n)
         levels[n] = toByte ((b - (float) n) * 6.0f + 128.0f);
+    // Row by row through plain pointers: this runs on every step of a dissolve.
     const juce::Image::BitmapData noise (dissolveNoise, juce::Image::BitmapData::readOnly);
-    forEachCell (dissolveMask, [&] (int x, int y, juce::uint8& cell) { cell = levels[*noise.getPixelPointer (x, y)]; });
+    juce::Image::BitmapData cells (dissolveMask, juce::Image::BitmapData::readWrite);
+    const int w = juce::jmin (noise.width, cells.width), h = juce::jmin (noise.height, cells.height);
+    const int noiseStride = noise.pixelStride, cellStride = cells.pixelStride;
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* from = noise.getLinePointer (y);
+        auto* to = cells.getLinePointer (y);
+        for (int x = 0; x < w; ++x)
+            to[x * cellStride] = levels[from[x * noiseStride]];
+    }
 }
 
 void TessockEditor::updatePuffMask (float amount)
@@ -412,20 +422,40 @@ void TessockEditor::updatePuffMask (float amount)
     for (int v = 0; v < 256; ++v)
         levels[v] = toByte (juce::jlimit (0.0f, 1.0f, 1.0f - smoothstep (((float) v / 255.0f - lo) / width)) * 255.0f);
     const juce::Image::BitmapData field (cheekField, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData puffCellData (puffMask, juce::Image::BitmapData::readWrite);
     const int w = puffMask.getWidth(), h = puffMask.getHeight();
     int x0[2] = { w, w }, x1[2] = { -1, -1 }, y0[2] = { h, h }, y1[2] = { -1, -1 };
-    forEachCell (puffMask, [&] (int x, int y, juce::uint8& cell)
+    // Row by row through plain pointers, each half of a row (a cheek's side) keeping just its
+    // first and last shown cell: this runs on every step of a puff.
+    const int fieldStride = field.pixelStride, cellStride = puffCellData.pixelStride;
+    const int half = (w + 1) / 2; // cells left of it have 2 x < w
+    for (int y = 0; y < juce::jmin (h, field.height); ++y)
     {
-        cell = levels[*field.getPixelPointer (x, y)];
-        if (cell != 0)
+        const auto* from = field.getLinePointer (y);
+        auto* to = puffCellData.getLinePointer (y);
+        for (int side = 0; side < 2; ++side)
         {
-            const int side = 2 * x < w ? 0 : 1;
-            x0[side] = juce::jmin (x0[side], x);
-            x1[side] = juce::jmax (x1[side], x);
-            y0[side] = juce::jmin (y0[side], y);
-            y1[side] = juce::jmax (y1[side], y);
+            const int begin = side == 0 ? 0 : half, end = side == 0 ? half : juce::jmin (w, field.width);
+            int first = end, last = -1;
+            for (int x = begin; x < end; ++x)
+            {
+                const auto cell = levels[from[x * fieldStride]];
+                to[x * cellStride] = cell;
+                if (cell != 0)
+                {
+                    first = juce::jmin (first, x);
+                    last = x;
+                }
+            }
+            if (last >= 0)
+            {
+                x0[side] = juce::jmin (x0[side], first);
+                x1[side] = juce::jmax (x1[side], last);
+                y0[side] = juce::jmin (y0[side], y);
+                y1[side] = y;
+            }
         }
-    });
+    }
     juce::Rectangle<int> shown[2];
     for (int i = 0; i < 2; ++i)
         if (x1[i] >= 0)
