@@ -673,13 +673,16 @@ void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, con
     drawLayer (g, name, box, {}, 1.0f);
 }
 
-void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged, bool frameChanged)
+juce::Rectangle<int> TessockEditor::editorAreaOf (juce::Rectangle<float> area) const
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return;
+        return {};
+    return area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2).getIntersection (getContentBounds());
+}
 
-    const auto target = area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2)
-                            .getIntersection (getContentBounds());
+void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged, bool frameChanged)
+{
+    const auto target = editorAreaOf (area);
     if (target.isEmpty())
         return;
 
@@ -702,11 +705,7 @@ void TessockEditor::markFrameStale (juce::Rectangle<int> target)
 
 void TessockEditor::markSceneStale (juce::Rectangle<float> area)
 {
-    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return;
-
-    const auto target = area.transformedBy (designTransform()).getSmallestIntegerContainer().expanded (2)
-                            .getIntersection (getContentBounds());
+    const auto target = editorAreaOf (area);
     if (target.isEmpty())
         return;
 

@@ -129,6 +129,8 @@ private:
     // frameChanged is false for the plumes too, whose frame pixels are found where they are drawn.
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true, bool frameChanged = true);
     // Marks part of the cached scene for redrawing, as a repaint of the area would, without a repaint.
+    // A design-space area in editor pixels, widened for antialiasing and kept in the content.
+    juce::Rectangle<int> editorAreaOf (juce::Rectangle<float> area) const;
     void markSceneStale (juce::Rectangle<float> area);
     void markFrameStale (juce::Rectangle<int> editorArea);
     juce::Rectangle<float> entry (const juce::String& name) const;
