@@ -318,11 +318,11 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
     const auto xs = taps (w, mw, toMask.mat00, toMask.mat02 + (float) area.getX() * toMask.mat00, left, right);
     const auto ys = taps (h, mh, toMask.mat11, toMask.mat12 + (float) area.getY() * toMask.mat11, top, bottom);
 
-    // Separably: each output row first blends its two mask rows, then each pixel its two columns,
-    // which sums the same four weighted taps.
+    // Separably: each mask row a cell is read from is first stretched across the output's
+    // columns, then each output row blends its two stretched rows. Both steps keep whole sums
+    // (a stretched value is at most 255 x 256), so the four weighted taps add up as one sum.
     const juce::Image::BitmapData src (mask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
-    std::vector<int> blended ((size_t) mw);
     // The columns between the first and last whole cover.
     int innerLeft = 0, innerRight = w;
     while (innerLeft < w && xs[(size_t) innerLeft].cover != 256)
@@ -337,42 +337,73 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
         }
     const auto written = live != nullptr ? live->getIntersection (out.getBounds()) : out.getBounds();
     const int liveLeft = written.getX(), liveRight = written.getRight();
-    int blendedFor[3] = { -1, -1, -1 };
+
+    // The two mask rows last stretched; output rows walk down the mask, so each is stretched once.
+    std::vector<juce::uint16> stretched[2] = { std::vector<juce::uint16> ((size_t) w), std::vector<juce::uint16> ((size_t) w) };
+    int stretchedRow[2] = { -1, -1 };
+    auto across = [&] (int row, int keep) -> const juce::uint16*
+    {
+        for (int i = 0; i < 2; ++i)
+            if (stretchedRow[i] == row)
+                return stretched[i].data();
+        const int slot = stretchedRow[0] == keep ? 1 : 0;
+        stretchedRow[slot] = row;
+        const auto* cells = src.getLinePointer (row);
+        auto* to = stretched[slot].data();
+        for (int x = liveLeft; x < liveRight; ++x)
+        {
+            const auto& tx = xs[(size_t) x];
+            to[x] = (juce::uint16) (cells[tx.i0 * src.pixelStride] * (256 - tx.f) + cells[tx.i1 * src.pixelStride] * tx.f);
+        }
+        return to;
+    };
+
     for (int y = written.getY(); y < written.getBottom(); ++y)
     {
         const auto& ty = ys[(size_t) y];
-        if (ty.i0 != blendedFor[0] || ty.i1 != blendedFor[1] || ty.f != blendedFor[2])
-        {
-            const auto* r0 = src.getLinePointer (ty.i0);
-            const auto* r1 = src.getLinePointer (ty.i1);
-            for (int i = 0; i < mw; ++i)
-                blended[(size_t) i] = r0[i * src.pixelStride] * (256 - ty.f) + r1[i * src.pixelStride] * ty.f;
-            blendedFor[0] = ty.i0;
-            blendedFor[1] = ty.i1;
-            blendedFor[2] = ty.f;
-        }
-
-        const int* v = blended.data();
+        const auto* upper = across (ty.i0, -1);
+        const auto* lower = across (ty.i1, ty.i0);
         auto* line = dst.getLinePointer (y);
         auto stretch = [&] (int from, int to, bool covered)
         {
             for (int x = juce::jmax (from, liveLeft); x < juce::jmin (to, liveRight); ++x)
             {
-                const auto& tx = xs[(size_t) x];
-                const int value = (v[tx.i0] * (256 - tx.f) + v[tx.i1] * tx.f + 0x8000) >> 16;
+                const int value = (upper[x] * (256 - ty.f) + lower[x] * ty.f + 0x8000) >> 16;
                 // A whole cover keeps the value as it is.
                 line[x * dst.pixelStride] = covered ? (juce::uint8) value
-                                                    : (juce::uint8) ((value * tx.cover * ty.cover + 0x8000) >> 16);
+                                                    : (juce::uint8) ((value * xs[(size_t) x].cover * ty.cover + 0x8000) >> 16);
             }
         };
-        if (ty.cover == 256)
+        if (ty.cover != 256)
         {
-            stretch (0, innerLeft, false);
-            stretch (innerLeft, innerRight, true);
-            stretch (innerRight, w, false);
-        }
-        else
             stretch (0, w, false);
+            continue;
+        }
+        stretch (0, innerLeft, false);
+        int x = juce::jmax (innerLeft, liveLeft);
+        const int end = juce::jmin (innerRight, liveRight);
+#if defined(__SSE2__)
+        // Sixteen pixels at a time: (u a + v b + 0x8000) >> 16 in 16-bit lanes, the sum's high
+        // half from the products' high halves and the carries out of their low halves.
+        if (dst.pixelStride == 1)
+        {
+            const __m128i a = _mm_set1_epi16 ((short) (256 - ty.f)), b = _mm_set1_epi16 ((short) ty.f);
+            const __m128i sign = _mm_set1_epi16 ((short) 0x8000);
+            auto eight = [&] (int at)
+            {
+                const __m128i u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (upper + at));
+                const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lower + at));
+                const __m128i lowU = _mm_mullo_epi16 (u, a), low = _mm_add_epi16 (lowU, _mm_mullo_epi16 (v, b));
+                const __m128i wrapped = _mm_cmplt_epi16 (_mm_xor_si128 (low, sign), _mm_xor_si128 (lowU, sign));
+                const __m128i high = _mm_add_epi16 (_mm_mulhi_epu16 (u, a), _mm_mulhi_epu16 (v, b));
+                return _mm_sub_epi16 (_mm_add_epi16 (high, _mm_srli_epi16 (low, 15)), wrapped);
+            };
+            for (; x + 16 <= end; x += 16)
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_packus_epi16 (eight (x), eight (x + 8)));
+        }
+#endif
+        stretch (x, end, true);
+        stretch (innerRight, w, false);
     }
 }
 

@@ -2,11 +2,21 @@
 // weights, worked out only where a tap touches a pixel that is not fully transparent.
 #include "editor/TessockEditor.h"
 
+#include "audio/CpuDispatch.h"
+
 #include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
+#endif
+
+// Eight sample points at a time where the processor has the wider vectors, chosen when running.
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define TESSOCK_WIDE_TAPS 1
+ #include <immintrin.h>
+#else
+ #define TESSOCK_WIDE_TAPS 0
 #endif
 
 namespace
@@ -82,6 +92,82 @@ juce::uint32 twoTaps (juce::uint32 a, juce::uint32 b, int f)
     }
     return result;
 }
+
+#if TESSOCK_WIDE_TAPS
+// (u a + v b + 0x8000) >> 16 in each 16-bit lane, for a + b = 256: the 32-bit sum's high half
+// from the products' high halves plus the carries out of their low halves.
+__attribute__ ((target ("avx2"))) inline __m256i roundedSum (__m256i u, __m256i v, __m256i a, __m256i b) noexcept
+{
+    const __m256i lowU = _mm256_mullo_epi16 (u, a), lowV = _mm256_mullo_epi16 (v, b);
+    const __m256i low = _mm256_add_epi16 (lowU, lowV);
+    // -1 where the low halves' sum did not wrap, 0 where it carried one.
+    const __m256i unwrapped = _mm256_cmpeq_epi16 (_mm256_max_epu16 (low, lowU), low);
+    const __m256i high = _mm256_add_epi16 (_mm256_mulhi_epu16 (u, a), _mm256_mulhi_epu16 (v, b));
+    return _mm256_add_epi16 (_mm256_add_epi16 (high, _mm256_srli_epi16 (low, 15)),
+                             _mm256_add_epi16 (unwrapped, _mm256_set1_epi16 (1)));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256i across (__m256i left, __m256i right, __m256i g, __m256i f) noexcept
+{
+    return _mm256_add_epi16 (_mm256_mullo_epi16 (left, g), _mm256_mullo_epi16 (right, f));
+}
+
+// fourTaps for eight sample points stepping from (px, py) by (dx, dy) in 16.16 fixed point, the
+// same integers as one at a time. Pixels whose four taps are all clear keep what they held.
+// Returns how many pixels were done, a multiple of eight.
+__attribute__ ((target ("avx2"))) int eightTapsAtATime (juce::uint32* line, int count, int px, int py, int dx, int dy,
+                                                        const juce::uint8* base, int stride, juce::uint32 weight) noexcept
+{
+    const __m256i lanes = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32 (_mm256_set1_epi32 (px), _mm256_mullo_epi32 (lanes, _mm256_set1_epi32 (dx)));
+    __m256i y = _mm256_add_epi32 (_mm256_set1_epi32 (py), _mm256_mullo_epi32 (lanes, _mm256_set1_epi32 (dy)));
+    const __m256i stepX = _mm256_set1_epi32 (8 * dx), stepY = _mm256_set1_epi32 (8 * dy);
+    const __m256i half = _mm256_set1_epi32 (128), fraction = _mm256_set1_epi32 (255), rowBytes = _mm256_set1_epi32 (stride);
+    const __m256i zero = _mm256_setzero_si256(), whole = _mm256_set1_epi16 (256), scale = _mm256_set1_epi16 ((short) weight);
+    const auto* top = reinterpret_cast<const int*> (base);
+    const auto* bottom = reinterpret_cast<const int*> (base + stride);
+
+    int i = 0;
+    for (; i + 8 <= count; i += 8, x = _mm256_add_epi32 (x, stepX), y = _mm256_add_epi32 (y, stepY))
+    {
+        const __m256i hx = _mm256_sub_epi32 (_mm256_srai_epi32 (x, 8), half);
+        const __m256i hy = _mm256_sub_epi32 (_mm256_srai_epi32 (y, 8), half);
+        const __m256i at = _mm256_add_epi32 (_mm256_mullo_epi32 (_mm256_srai_epi32 (hy, 8), rowBytes),
+                                             _mm256_slli_epi32 (_mm256_srai_epi32 (hx, 8), 2));
+        const __m256i t0 = _mm256_i32gather_epi32 (top, at, 1), t1 = _mm256_i32gather_epi32 (top + 1, at, 1);
+        const __m256i b0 = _mm256_i32gather_epi32 (bottom, at, 1), b1 = _mm256_i32gather_epi32 (bottom + 1, at, 1);
+        const __m256i any = _mm256_or_si256 (_mm256_or_si256 (t0, t1), _mm256_or_si256 (b0, b1));
+        if (_mm256_testz_si256 (any, any))
+            continue;
+
+        // Each pixel's weights in the 16-bit lanes of its four channels, laid out as the bytes
+        // unpack: pixels 0, 1, 4, 5 in the low halves, 2, 3, 6, 7 in the high ones.
+        __m256i fx = _mm256_and_si256 (hx, fraction), fy = _mm256_and_si256 (hy, fraction);
+        fx = _mm256_or_si256 (fx, _mm256_slli_epi32 (fx, 16));
+        fy = _mm256_or_si256 (fy, _mm256_slli_epi32 (fy, 16));
+        const __m256i fxLo = _mm256_unpacklo_epi32 (fx, fx), fxHi = _mm256_unpackhi_epi32 (fx, fx);
+        const __m256i fyLo = _mm256_unpacklo_epi32 (fy, fy), fyHi = _mm256_unpackhi_epi32 (fy, fy);
+        const __m256i gxLo = _mm256_sub_epi16 (whole, fxLo), gxHi = _mm256_sub_epi16 (whole, fxHi);
+        const __m256i gyLo = _mm256_sub_epi16 (whole, fyLo), gyHi = _mm256_sub_epi16 (whole, fyHi);
+
+        // Across each pair of columns: at most 255 x 256, so the 16-bit sums never wrap.
+        const __m256i topLo = across (_mm256_unpacklo_epi8 (t0, zero), _mm256_unpacklo_epi8 (t1, zero), gxLo, fxLo);
+        const __m256i topHi = across (_mm256_unpackhi_epi8 (t0, zero), _mm256_unpackhi_epi8 (t1, zero), gxHi, fxHi);
+        const __m256i bottomLo = across (_mm256_unpacklo_epi8 (b0, zero), _mm256_unpacklo_epi8 (b1, zero), gxLo, fxLo);
+        const __m256i bottomHi = across (_mm256_unpackhi_epi8 (b0, zero), _mm256_unpackhi_epi8 (b1, zero), gxHi, fxHi);
+        __m256i lo = roundedSum (topLo, bottomLo, gyLo, fyLo), hi = roundedSum (topHi, bottomHi, gyHi, fyHi);
+        if (weight < 256)
+        {
+            lo = _mm256_srli_epi16 (_mm256_mullo_epi16 (lo, scale), 8);
+            hi = _mm256_srli_epi16 (_mm256_mullo_epi16 (hi, scale), 8);
+        }
+        const __m256i kept = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (line + i));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (line + i),
+                             _mm256_blendv_epi8 (_mm256_packus_epi16 (lo, hi), kept, _mm256_cmpeq_epi32 (any, zero)));
+    }
+    return i;
+}
+#endif
 } // namespace
 
 void TessockEditor::resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
@@ -202,6 +288,15 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         const juce::uint32 weight = runWeight;
         int px = (int) (sx * 65536.0f), py = (int) (sy * 65536.0f);
         const int dx = (int) (mx * 65536.0f), dy = (int) (my * 65536.0f);
+#if TESSOCK_WIDE_TAPS
+        if (cpudispatch::wideVectors() && end > first)
+        {
+            const int done = eightTapsAtATime (line + first, end - first, px, py, dx, dy, base, stride, weight);
+            first += done;
+            px += done * dx;
+            py += done * dy;
+        }
+#endif
         for (int x = first; x < end; ++x, px += dx, py += dy)
         {
             const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;

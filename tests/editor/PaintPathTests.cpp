@@ -276,6 +276,39 @@ TEST (EditorPaintPaths, WideAndNarrowRowsAgree)
         }
 }
 
+// The eight-point resampling (where the processor has it) and the one-point one give the same
+// bytes, and both leave pixels whose taps are all clear as they were.
+TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
+{
+    Rig rig;
+    auto& e = rig.e();
+    e.setSize (560, 420);
+    const auto* art = Probe::picture (e, "plume");
+    ASSERT_NE (art, nullptr);
+
+    for (int resolution : { 1, 3 })
+        for (float turn : { -40.0f, 7.0f, 90.0f })
+            for (float opacity : { 1.0f, 0.37f })
+            {
+                const auto& image = art->getDecoded (resolution);
+                ASSERT_TRUE (image.isValid());
+                const auto t = juce::AffineTransform::scale (turn > 0.0f ? 1.3f : 0.6f)
+                                   .rotated (turn * juce::MathConstants<float>::pi / 180.0f)
+                                   .translated (160.3f * (float) resolution, 20.7f * (float) resolution);
+                juce::Image out[2];
+                for (int narrow = 0; narrow < 2; ++narrow)
+                {
+                    cpudispatch::forceBaseline (narrow == 1);
+                    out[narrow] = canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030));
+                    Probe::resample (e, out[narrow], image, t, opacity);
+                }
+                cpudispatch::forceBaseline (false);
+                EXPECT_EQ (compare (out[0], out[1], 0).first, 0) << resolution << "x, " << turn << " degrees, opacity " << opacity;
+                EXPECT_GT (compare (out[0], canvas (out[0].getWidth(), out[0].getHeight(), juce::Colour (0x40102030)), 5).second, 1000)
+                    << "the picture was drawn at all";
+            }
+}
+
 TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 {
     // Plumes and haze out, mid-dissolve and puffed, the lamp lit, at whole scales and with a margin
