@@ -620,27 +620,30 @@ const TessockEditor::OpaqueOutline& TessockEditor::outlineFor (const juce::Image
             spans[i].x1 = spans[i - 1].x1;
         }
 
-    juce::Path outline;
-    if (! spans.empty())
+    std::vector<juce::Point<float>> corners;
+    for (const auto& span : spans)
     {
-        outline.startNewSubPath ((float) spans.front().x0, (float) spans.front().top);
-        for (const auto& span : spans)
-        {
-            outline.lineTo ((float) span.x0, (float) span.top);
-            outline.lineTo ((float) span.x0, (float) span.bottom);
-        }
-        for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-        {
-            outline.lineTo ((float) span->x1, (float) span->bottom);
-            outline.lineTo ((float) span->x1, (float) span->top);
-        }
+        corners.push_back ({ (float) span.x0, (float) span.top });
+        corners.push_back ({ (float) span.x0, (float) span.bottom });
+    }
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+    {
+        corners.push_back ({ (float) span->x1, (float) span->bottom });
+        corners.push_back ({ (float) span->x1, (float) span->top });
+    }
+    juce::Path outline;
+    if (! corners.empty())
+    {
+        outline.startNewSubPath (corners.front());
+        for (const auto& c : corners)
+            outline.lineTo (c);
         outline.closeSubPath();
     }
 
     for (auto& column : right)
         if (column < 0)
             column = -2; // below any pair of columns
-    outlines.push_back ({ image, outline, left, right });
+    outlines.push_back ({ image, outline, left, right, corners });
     return outlines.back();
 }
 

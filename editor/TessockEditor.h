@@ -322,6 +322,7 @@ private:
         juce::Image source;
         juce::Path outline;
         std::vector<int> rowLeft, rowRight; // first and last column not fully transparent, per row
+        std::vector<juce::Point<float>> corners; // the outline as a closed polygon
     };
     const OpaqueOutline& outlineFor (const juce::Image&);
     // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an

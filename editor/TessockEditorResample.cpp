@@ -93,6 +93,31 @@ juce::uint32 twoTaps (juce::uint32 a, juce::uint32 b, int f)
     return result;
 }
 
+// Widens the spans first..end of the rows the edge p..q crosses to the pixels it passes through,
+// within an output `width` wide: a polygon's part of a row reaches as far as its edges do there.
+void addEdgeSpans (juce::Point<float> p, juce::Point<float> q, int width, std::vector<int>& first, std::vector<int>& end)
+{
+    if (p.y > q.y)
+        std::swap (p, q);
+    const int height = (int) first.size();
+    const int y0 = juce::jmax (0, (int) std::floor (p.y)), y1 = juce::jmin (height - 1, (int) std::floor (q.y));
+    const float dy = q.y - p.y, slope = dy > 0.0f ? (q.x - p.x) / dy : 0.0f;
+    constexpr float slack = 1.0f / 64.0f; // past the renderer's sub-pixel steps and rounding
+    for (int y = y0; y <= y1; ++y)
+    {
+        float a = p.x, b = q.x;
+        if (dy > 0.0f)
+        {
+            a = p.x + (juce::jmax (p.y, (float) y) - p.y) * slope;
+            b = p.x + (juce::jmin (q.y, (float) y + 1.0f) - p.y) * slope;
+        }
+        const int x0 = juce::jmax (0, (int) std::floor (juce::jmin (a, b) - slack));
+        const int x1 = juce::jmin (width, (int) std::floor (juce::jmax (a, b) + slack) + 1);
+        first[(size_t) y] = juce::jmin (first[(size_t) y], x0);
+        end[(size_t) y] = juce::jmax (end[(size_t) y], x1);
+    }
+}
+
 #if TESSOCK_WIDE_TAPS
 // (u a + v b + 0x8000) >> 16 in each 16-bit lane, for a + b = 256: the 32-bit sum's high half
 // from the products' high halves plus the carries out of their low halves.
@@ -206,24 +231,6 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
     const float safeLeft = juce::jmax (nearX, 0.5f) + 0.01f, safeRight = juce::jmax (nearX, 1.0f) + 0.01f;
     const float safeTop = juce::jmax (nearY, 0.5f) + 0.01f, safeBottom = juce::jmax (nearY, 1.0f) + 0.01f;
 
-    // The output pixels the widened outline of the shown pixels covers, gathered into one span per
-    // row: a row's runs are many short ones round the outline's smoothed edges, and the pixels
-    // between them have only clear taps, which the sampling skips anyway.
-    struct Spans
-    {
-        std::vector<int>& first;
-        std::vector<int>& end;
-        int y = 0;
-        void setEdgeTableYPos (int newY) noexcept { y = newY; }
-        void add (int x0, int x1) noexcept
-        {
-            first[(size_t) y] = juce::jmin (first[(size_t) y], x0);
-            end[(size_t) y] = juce::jmax (end[(size_t) y], x1);
-        }
-        void handleEdgeTablePixel (int x, int) noexcept { add (x, x + 1); }
-        void handleEdgeTablePixelFull (int x) noexcept { add (x, x + 1); }
-        void handleEdgeTableLine (int x, int width, int) noexcept { add (x, x + width); }
-    };
     constexpr int band = 16;
     std::vector<int> bandLeft ((size_t) (dest.height / band + 1), dest.width), bandRight ((size_t) (dest.height / band + 1), 0);
 
@@ -347,15 +354,18 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
             edged (line, y, first, end, sx0, sy0);
     };
 
-    if (shown.outline.isEmpty())
+    if (shown.corners.empty())
         return;
     {
+        // The output pixels the widened outline of the shown pixels reaches, one span per row from
+        // the outline's edges turned into the output: a row's runs inside the outline would be
+        // many short ones round its smoothed edges, and the pixels between them have only clear
+        // taps, which the sampling skips anyway.
         std::vector<int> spanFirst ((size_t) dest.height, dest.width), spanEnd ((size_t) dest.height, 0);
-        {
-            const juce::EdgeTable covered (out.getBounds(), shown.outline, pictureToOut);
-            Spans spans { spanFirst, spanEnd };
-            covered.iterate (spans);
-        }
+        for (size_t i = 0; i < shown.corners.size(); ++i)
+            addEdgeSpans (shown.corners[i].transformedBy (pictureToOut),
+                          shown.corners[(i + 1) % shown.corners.size()].transformedBy (pictureToOut), dest.width, spanFirst,
+                          spanEnd);
         for (int y = 0; y < dest.height; ++y)
             if (spanEnd[(size_t) y] > spanFirst[(size_t) y])
                 run (y, spanFirst[(size_t) y], spanEnd[(size_t) y]);
