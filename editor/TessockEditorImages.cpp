@@ -1,6 +1,7 @@
 // TessockEditor's single-channel scene images: the equalised dissolve noise with its calm zone,
 // the cheek field, and the two clip masks computed from them.
 #include "editor/TessockEditor.h"
+#include "editor/TessockEditorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,20 +384,14 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
         int x = juce::jmax (innerLeft, liveLeft);
         const int end = juce::jmin (innerRight, liveRight);
 #if defined(__SSE2__)
-        // Sixteen pixels at a time: (u a + v b + 0x8000) >> 16 in 16-bit lanes, the sum's high
-        // half from the products' high halves and the carries out of their low halves.
+        // Sixteen pixels at a time in 16-bit lanes.
         if (dst.pixelStride == 1)
         {
             const __m128i a = _mm_set1_epi16 ((short) (256 - ty.f)), b = _mm_set1_epi16 ((short) ty.f);
-            const __m128i sign = _mm_set1_epi16 ((short) 0x8000);
             auto eight = [&] (int at)
             {
-                const __m128i u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (upper + at));
-                const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lower + at));
-                const __m128i lowU = _mm_mullo_epi16 (u, a), low = _mm_add_epi16 (lowU, _mm_mullo_epi16 (v, b));
-                const __m128i wrapped = _mm_cmplt_epi16 (_mm_xor_si128 (low, sign), _mm_xor_si128 (lowU, sign));
-                const __m128i high = _mm_add_epi16 (_mm_mulhi_epu16 (u, a), _mm_mulhi_epu16 (v, b));
-                return _mm_sub_epi16 (_mm_add_epi16 (high, _mm_srli_epi16 (low, 15)), wrapped);
+                return tessocklanes::roundedSum (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (upper + at)),
+                                                 _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lower + at)), a, b);
             };
             for (; x + 16 <= end; x += 16)
                 _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_packus_epi16 (eight (x), eight (x + 8)));

@@ -3,6 +3,7 @@
 #include "editor/TessockEditor.h"
 
 #include "audio/CpuDispatch.h"
+#include "editor/TessockEditorLanes.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,67 @@ void addEdgeSpans (juce::Point<float> p, juce::Point<float> q, int width, std::v
     }
 }
 
+#if defined(__SSE2__)
+// fourTaps for four sample points stepping from (px, py) by (dx, dy), in 16-bit lanes as the
+// eight-point rows below; pixels whose taps are all clear keep what they held. Returns how many
+// pixels were done, a multiple of four.
+int fourTapsAtATime (juce::uint32* line, int count, int px, int py, int dx, int dy, const juce::uint8* base, int stride,
+                     juce::uint32 weight) noexcept
+{
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16 (256), scale = _mm_set1_epi16 ((short) weight);
+    auto pair = [] (const juce::uint8* p) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)); };
+    auto columns = [] (__m128i near, __m128i far, __m128i& left, __m128i& right)
+    {
+        left = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (near), _mm_castsi128_ps (far), 0x88));
+        right = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (near), _mm_castsi128_ps (far), 0xdd));
+    };
+    auto across = [] (__m128i left, __m128i right, __m128i g, __m128i f)
+    { return _mm_add_epi16 (_mm_mullo_epi16 (left, g), _mm_mullo_epi16 (right, f)); };
+
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const juce::uint8* at[4];
+        int fx[4], fy[4];
+        for (int k = 0; k < 4; ++k, px += dx, py += dy)
+        {
+            const int hx = (px >> 8) - 128, hy = (py >> 8) - 128;
+            at[k] = base + (hy >> 8) * stride + (hx >> 8) * 4;
+            fx[k] = (hx & 255) * 0x10001;
+            fy[k] = (hy & 255) * 0x10001;
+        }
+        __m128i t0, t1, b0, b1;
+        columns (_mm_unpacklo_epi64 (pair (at[0]), pair (at[1])), _mm_unpacklo_epi64 (pair (at[2]), pair (at[3])), t0, t1);
+        columns (_mm_unpacklo_epi64 (pair (at[0] + stride), pair (at[1] + stride)),
+                 _mm_unpacklo_epi64 (pair (at[2] + stride), pair (at[3] + stride)), b0, b1);
+        const __m128i any = _mm_or_si128 (_mm_or_si128 (t0, t1), _mm_or_si128 (b0, b1));
+        const __m128i clear = _mm_cmpeq_epi32 (any, zero);
+        if (_mm_movemask_epi8 (clear) == 0xffff)
+            continue;
+
+        const __m128i wx = _mm_setr_epi32 (fx[0], fx[1], fx[2], fx[3]), wy = _mm_setr_epi32 (fy[0], fy[1], fy[2], fy[3]);
+        const __m128i fxLo = _mm_unpacklo_epi32 (wx, wx), fxHi = _mm_unpackhi_epi32 (wx, wx);
+        const __m128i fyLo = _mm_unpacklo_epi32 (wy, wy), fyHi = _mm_unpackhi_epi32 (wy, wy);
+        const __m128i gxLo = _mm_sub_epi16 (whole, fxLo), gxHi = _mm_sub_epi16 (whole, fxHi);
+        const __m128i topLo = across (_mm_unpacklo_epi8 (t0, zero), _mm_unpacklo_epi8 (t1, zero), gxLo, fxLo);
+        const __m128i topHi = across (_mm_unpackhi_epi8 (t0, zero), _mm_unpackhi_epi8 (t1, zero), gxHi, fxHi);
+        const __m128i bottomLo = across (_mm_unpacklo_epi8 (b0, zero), _mm_unpacklo_epi8 (b1, zero), gxLo, fxLo);
+        const __m128i bottomHi = across (_mm_unpackhi_epi8 (b0, zero), _mm_unpackhi_epi8 (b1, zero), gxHi, fxHi);
+        __m128i lo = tessocklanes::roundedSum (topLo, bottomLo, _mm_sub_epi16 (whole, fyLo), fyLo);
+        __m128i hi = tessocklanes::roundedSum (topHi, bottomHi, _mm_sub_epi16 (whole, fyHi), fyHi);
+        if (weight < 256)
+        {
+            lo = _mm_srli_epi16 (_mm_mullo_epi16 (lo, scale), 8);
+            hi = _mm_srli_epi16 (_mm_mullo_epi16 (hi, scale), 8);
+        }
+        auto* out = reinterpret_cast<__m128i*> (line + i);
+        const __m128i kept = _mm_loadu_si128 (out);
+        _mm_storeu_si128 (out, _mm_or_si128 (_mm_and_si128 (clear, kept), _mm_andnot_si128 (clear, _mm_packus_epi16 (lo, hi))));
+    }
+    return i;
+}
+#endif
+
 #if TESSOCK_WIDE_TAPS
 // (u a + v b + 0x8000) >> 16 in each 16-bit lane, for a + b = 256: the 32-bit sum's high half
 // from the products' high halves plus the carries out of their low halves.
@@ -137,6 +199,19 @@ __attribute__ ((target ("avx2"))) inline __m256i across (__m256i left, __m256i r
     return _mm256_add_epi16 (_mm256_mullo_epi16 (left, g), _mm256_mullo_epi16 (right, f));
 }
 
+// The pixel pairs at row + offsets[0..7]: their left pixels into `left`, right ones into `right`.
+__attribute__ ((target ("avx2"))) inline void taps (const juce::uint8* row, const int* offsets, __m256i& left, __m256i& right) noexcept
+{
+    auto pair = [row, offsets] (int k) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (row + offsets[k])); };
+    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the 128-bit halves shuffle.
+    const __m256i near = _mm256_inserti128_si256 (_mm256_castsi128_si256 (_mm_unpacklo_epi64 (pair (0), pair (1))),
+                                                  _mm_unpacklo_epi64 (pair (4), pair (5)), 1);
+    const __m256i far = _mm256_inserti128_si256 (_mm256_castsi128_si256 (_mm_unpacklo_epi64 (pair (2), pair (3))),
+                                                 _mm_unpacklo_epi64 (pair (6), pair (7)), 1);
+    left = _mm256_castps_si256 (_mm256_shuffle_ps (_mm256_castsi256_ps (near), _mm256_castsi256_ps (far), 0x88));
+    right = _mm256_castps_si256 (_mm256_shuffle_ps (_mm256_castsi256_ps (near), _mm256_castsi256_ps (far), 0xdd));
+}
+
 // fourTaps for eight sample points stepping from (px, py) by (dx, dy) in 16.16 fixed point, the
 // same integers as one at a time. Pixels whose four taps are all clear keep what they held.
 // Returns how many pixels were done, a multiple of eight.
@@ -149,8 +224,8 @@ __attribute__ ((target ("avx2"))) int eightTapsAtATime (juce::uint32* line, int 
     const __m256i stepX = _mm256_set1_epi32 (8 * dx), stepY = _mm256_set1_epi32 (8 * dy);
     const __m256i half = _mm256_set1_epi32 (128), fraction = _mm256_set1_epi32 (255), rowBytes = _mm256_set1_epi32 (stride);
     const __m256i zero = _mm256_setzero_si256(), whole = _mm256_set1_epi16 (256), scale = _mm256_set1_epi16 ((short) weight);
-    const auto* top = reinterpret_cast<const int*> (base);
-    const auto* bottom = reinterpret_cast<const int*> (base + stride);
+    const auto* top = base;
+    const auto* bottom = base + stride;
 
     int i = 0;
     for (; i + 8 <= count; i += 8, x = _mm256_add_epi32 (x, stepX), y = _mm256_add_epi32 (y, stepY))
@@ -159,8 +234,13 @@ __attribute__ ((target ("avx2"))) int eightTapsAtATime (juce::uint32* line, int 
         const __m256i hy = _mm256_sub_epi32 (_mm256_srai_epi32 (y, 8), half);
         const __m256i at = _mm256_add_epi32 (_mm256_mullo_epi32 (_mm256_srai_epi32 (hy, 8), rowBytes),
                                              _mm256_slli_epi32 (_mm256_srai_epi32 (hx, 8), 2));
-        const __m256i t0 = _mm256_i32gather_epi32 (top, at, 1), t1 = _mm256_i32gather_epi32 (top + 1, at, 1);
-        const __m256i b0 = _mm256_i32gather_epi32 (bottom, at, 1), b1 = _mm256_i32gather_epi32 (bottom + 1, at, 1);
+        // Each pixel's two columns in one eight-byte load per row, sorted into the left and right
+        // taps of all eight: faster than gathers where those are slow, and the same bytes.
+        alignas (32) int offsets[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (offsets), at);
+        __m256i t0, t1, b0, b1;
+        taps (top, offsets, t0, t1);
+        taps (bottom, offsets, b0, b1);
         const __m256i any = _mm256_or_si256 (_mm256_or_si256 (t0, t1), _mm256_or_si256 (b0, b1));
         if (_mm256_testz_si256 (any, any))
             continue;
@@ -299,6 +379,15 @@ void TessockEditor::resample (juce::Image& out, const juce::Image& picture, cons
         if (cpudispatch::wideVectors() && end > first)
         {
             const int done = eightTapsAtATime (line + first, end - first, px, py, dx, dy, base, stride, weight);
+            first += done;
+            px += done * dx;
+            py += done * dy;
+        }
+#endif
+#if defined(__SSE2__)
+        if (end > first)
+        {
+            const int done = fourTapsAtATime (line + first, end - first, px, py, dx, dy, base, stride, weight);
             first += done;
             px += done * dx;
             py += done * dy;
