@@ -104,6 +104,17 @@ inline void packFour (juce::uint8* rgb, __m128i four) noexcept
     const auto last = (juce::uint32) _mm_cvtsi128_si32 (_mm_srli_si128 (packed, 8));
     std::memcpy (rgb + 8, &last, 4);
 }
+
+// The same in fewer steps, writing two bytes past the twelve: only where the next pixel's bytes
+// are written after it.
+inline void packFourBeforeMore (juce::uint8* rgb, __m128i four) noexcept
+{
+    // Each half's second pixel moved down over its first one's alpha: six bytes per half.
+    const __m128i first = _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff);
+    const __m128i six = _mm_or_si128 (_mm_and_si128 (four, first), _mm_srli_epi64 (_mm_and_si128 (four, _mm_slli_epi64 (first, 32)), 8));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (rgb), six);
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (rgb + 6), _mm_srli_si128 (six, 8));
+}
 #endif
 
 #if TESSOCK_WIDE_BLENDS
@@ -229,11 +240,12 @@ void TessockEditor::blendPackRow (juce::uint8* rgb, const juce::uint32* under, c
     }
 #endif
 #if defined(__SSE2__)
+    for (; i + 5 <= count; i += 4, rgb += 12)
+        packFourBeforeMore (rgb, blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
+                                            _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight));
     for (; i + 4 <= count; i += 4, rgb += 12)
-    {
         packFour (rgb, blendFour (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i)),
                                   _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i)), weight));
-    }
 #endif
     for (; i < count; ++i, rgb += 3)
     {
@@ -427,6 +439,10 @@ void TessockEditor::packRow (juce::uint8* rgb, const juce::uint32* argb, int cou
         i = packRowWide (rgb, argb, count);
         rgb += 3 * i;
     }
+#endif
+#if defined(__SSE2__)
+    for (; i + 5 <= count; i += 4, rgb += 12)
+        packFourBeforeMore (rgb, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (argb + i)));
 #endif
     for (; i + 4 <= count; i += 4, rgb += 12)
     {

@@ -276,8 +276,8 @@ TEST (EditorPaintPaths, WideAndNarrowRowsAgree)
         }
 }
 
-// The eight-point resampling (where the processor has it) and the one-point one give the same
-// bytes, and both leave pixels whose taps are all clear as they were.
+// The eight-point resampling (where the processor has it) and the baseline four-point one give
+// the same bytes, and both leave pixels whose taps are all clear as they were.
 TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
 {
     Rig rig;
