@@ -71,7 +71,7 @@ TessockEditor::~TessockEditor()
     sceneFrame = {};
     backdropCache = {};
     for (auto& layer : plumeLayers)
-        layer.image = {};
+        layer.image = layer.storage = {};
     outlines.clear();
     dialAttachment.reset();
 }
@@ -331,21 +331,23 @@ bool TessockEditor::updatePlumeLayers()
                          .getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
         if (layer.area.isEmpty() || shownPlume <= 0.0f)
         {
-            layer.image = {};
+            layer.image = layer.storage = {}; // its drawn pixels are forgotten with it
             continue;
         }
         layer.bounds = layer.area.toFloat().transformedBy (sceneCacheTransform.inverted()).getSmallestIntegerContainer();
-        if (! layer.image.isValid() || layer.image.getWidth() != layer.area.getWidth()
-            || layer.image.getHeight() != layer.area.getHeight())
-            layer.image = juce::Image (juce::Image::ARGB, layer.area.getWidth(), layer.area.getHeight(), true);
+        if (! layer.storage.isValid() || layer.storage.getWidth() < layer.area.getWidth()
+            || layer.storage.getHeight() < layer.area.getHeight())
+            layer.storage = juce::Image (juce::Image::ARGB, juce::jmax (layer.area.getWidth(), layer.storage.getWidth()),
+                                         juce::jmax (layer.area.getHeight(), layer.storage.getHeight()), true);
         else
         {
-            drawn.clipTo (layer.image.getBounds());
-            juce::Image::BitmapData pixels (layer.image, juce::Image::BitmapData::readWrite);
+            drawn.clipTo (layer.storage.getBounds());
+            juce::Image::BitmapData pixels (layer.storage, juce::Image::BitmapData::readWrite);
             for (const auto& r : drawn)
                 for (int y = r.getY(); y < r.getBottom(); ++y)
                     std::memset (pixels.getPixelPointer (r.getX(), y), 0, (size_t) (r.getWidth() * pixels.pixelStride));
         }
+        layer.image = layer.storage.getClippedImage ({ layer.area.getWidth(), layer.area.getHeight() });
 
         juce::Graphics g (layer.image);
         const auto toLayer = sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY());
@@ -380,12 +382,17 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     using juce::AffineTransform;
     constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 
+    // The dial's round clip costs an edge table over the area being painted, so it is made only
+    // where the dial is being painted, and over the dial's own pixels.
+    if (const auto dialArea = entry ("meterFace").transformedBy (designTransform()).getSmallestIntegerContainer();
+        g.clipRegionIntersects (dialArea))
     {
         juce::Graphics::ScopedSaveState state (g);
         // The needle is resampled by our own taps and only then drawn through the dial's round clip.
         const juce::ScopedValueSetter<bool> clippedByRenderer (drawThroughClip, true);
         juce::Path face;
         face.addEllipse (entry ("meterFace"));
+        g.reduceClipRegion (dialArea);
         g.reduceClipRegion (face, designTransform());
         const auto pivot = point ("needlePivot");
         drawLayer (g, "needle", entry ("needle"), AffineTransform::rotation (shownNeedle * degrees, pivot.x, pivot.y), 1.0f);

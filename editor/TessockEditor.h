@@ -304,7 +304,8 @@ private:
     // Each plume as last shown, resampled into the cache's pixels.
     struct PlumeLayer
     {
-        juce::Image image;
+        juce::Image storage; // grown as needed: the layer's size changes with every step
+        juce::Image image;   // the part of `storage` the layer covers
         juce::Rectangle<int> area;   // cache pixels
         juce::Rectangle<int> bounds; // editor pixels
         juce::RectangleList<int> shown; // cache pixels outside which the layer is clear

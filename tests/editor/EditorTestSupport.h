@@ -109,6 +109,18 @@ struct TessockEditorProbe
     TESSOCK_PROBE_FIELD (drawingSceneCache)
     TESSOCK_PROBE_FIELD (composeFrames)
     TESSOCK_PROBE_FIELD (blitLayers)
+
+    // Drops the plume layers and the composed frame, as a newly opened editor has neither.
+    static void forgetPlumeLayersAndFrame (TessockEditor& e)
+    {
+        for (auto& layer : e.plumeLayers)
+        {
+            layer.image = layer.storage = {};
+            layer.shown.clear();
+        }
+        e.plumeLayersClock = -1.0;
+        e.sceneFrame = {};
+    }
 };
 
 namespace editortest

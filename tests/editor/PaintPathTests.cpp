@@ -309,6 +309,38 @@ TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
             }
 }
 
+// The plume layers are kept from step to step and cleared only where they were drawn: after many
+// steps painted one by one, they hold just what layers drawn afresh hold.
+TEST (EditorPaintPaths, ReusedPlumeLayersHoldOnlyTheCurrentPlumes)
+{
+    for (float scale : { 1.0f, 2.0f })
+    {
+        Rig rig (95.0f);
+        auto& e = rig.e();
+        e.setSize (560, 420);
+        const int w = (int) (560 * scale), h = (int) (420 * scale);
+        auto paint = [&] (juce::Image& image)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            e.paintEntireComponent (g, false);
+        };
+        juce::Image kept (juce::Image::ARGB, w, h, true);
+        for (int tick = 0; tick < 60 * 3; ++tick)
+        {
+            feed (rig.processor, tick % 15 < 3 ? 12.0f : 0.0f, 0.9f, 0.9f);
+            Probe::tickScene (e, tickDt);
+            paint (kept);
+        }
+        ASSERT_GT (Probe::shownPlume (e), 0.0f);
+
+        Probe::forgetPlumeLayersAndFrame (e);
+        juce::Image fresh (juce::Image::ARGB, w, h, true);
+        paint (fresh);
+        EXPECT_EQ (compare (kept, fresh, 0).first, 0) << scale << "x";
+    }
+}
+
 TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 {
     // Plumes and haze out, mid-dissolve and puffed, the lamp lit, at whole scales and with a margin
