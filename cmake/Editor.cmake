@@ -8,3 +8,7 @@ target_sources(Tessock PRIVATE
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorAnimations.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorPlain.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorParts.cpp)
+
+# The pixel kernels: their own library without JUCE, so nothing there can reach the GUI.
+add_subdirectory(${CMAKE_SOURCE_DIR}/editor/pixels ${CMAKE_BINARY_DIR}/editor/pixels)
+target_link_libraries(Tessock PUBLIC tessock_pixels)

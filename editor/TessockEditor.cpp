@@ -3,6 +3,7 @@
 #include "editor/TessockEditor.h"
 
 #include "common/TessockArtSource.h"
+#include "audio/CpuDispatch.h"
 #include "kit/Properties.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source
       processor (p),
       knob (p.parameters, "squeeze", "Squeeze")
 {
+    pixels = &tessockpixels::PixelKernels::widest (! cpudispatch::wideVectors());
     knob.slider.setHelpText (knobHelp);
     knob.slider.setDescription ("How hard Tessock squeezes, 0 to 100. Threshold and make-up move together.");
 
@@ -370,7 +372,7 @@ bool TessockEditor::updatePlumeLayers()
         }
         const auto toRect = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                 .getTransformToFit (image->getBounds().toFloat(), entry ("plume"));
-        resample (layer.image, *image, outlineFor (*image), toRect.followedBy (placed.toGraphics).followedBy (toLayer),
+        resample (*pixels, layer.image, *image, outlineFor (*image), toRect.followedBy (placed.toGraphics).followedBy (toLayer),
                   juce::jmin (opacity, 1.0f), &layer.shown);
         layer.shown.offsetAll (layer.area.getPosition());
     }
@@ -515,7 +517,7 @@ void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
             if (region.isEmpty())
                 return;
             juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
-            resample (resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
+            resample (*pixels, resampled, image, outlineFor (image), toCache.translated ((float) -region.getX(), (float) -region.getY()),
                       juce::jmin (opacity, 1.0f));
             if (drawThroughClip) // copied through the graphics' clip
                 g.drawImageTransformed (resampled, juce::AffineTransform::translation ((float) region.getX(), (float) region.getY())

@@ -7,6 +7,7 @@
 #include "kit/EditorBase.h"
 #include "kit/Knob.h"
 #include "kit/LookAndFeel.h"
+#include "editor/pixels/PixelKernels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -189,17 +190,6 @@ private:
     std::vector<juce::uint32> frameRow;
 
 public:
-    /** Pixels as three bytes each (blue, green, red), the frame's format. */
-    static void packRow (juce::uint8* rgb, const juce::uint32* argb, int count) noexcept;
-    /** blendRow into a row of three-byte pixels. */
-    static void blendPackRow (juce::uint8* rgb, const juce::uint32* under, const juce::uint32* source, int count,
-                              juce::uint32 weight) noexcept;
-    /** Blends a row of premultiplied pixels over another exactly as the software renderer does
-        when it blits an image with an opacity weight (1..256; 256 is unweighted). */
-    static void blendRow (juce::uint32* dest, const juce::uint32* source, int count, juce::uint32 weight) noexcept;
-    /** The same with the pixels blended over read from `under` (which may be `dest`). */
-    static void blendRow (juce::uint32* dest, const juce::uint32* under, const juce::uint32* source, int count,
-                          juce::uint32 weight) noexcept;
     /** The weight the software renderer applies to an image drawn with an opacity. */
     static juce::uint32 weightFor (float opacity) noexcept;
 
@@ -263,6 +253,8 @@ private:
     juce::Random random { 0x54657373 };
     double lastTickMs = 0.0;
     bool hazeTick = false;
+    // The pixel kernels of the widest lanes this processor runs, chosen once.
+    const tessockpixels::PixelKernels* pixels = nullptr;
     // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
     // repainted them; the plumes and the haze, which move all the time, are drawn over it.
     juce::Image sceneCache;
@@ -329,7 +321,7 @@ private:
     // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an
     // opacity weight at its default quality, skipping points whose taps are all fully transparent.
     // `reached`, when given, gets rectangles of `out` outside which nothing was written.
-    static void resample (juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
+    static void resample (const tessockpixels::PixelKernels&, juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
                           const juce::AffineTransform& pictureToOut, float opacity,
                           juce::RectangleList<int>* reached = nullptr);
     std::vector<OpaqueOutline> outlines;
@@ -339,7 +331,7 @@ private:
     const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                       juce::Rectangle<int>& area);
     // Only the pixels of out inside `live` (all of them when null) are written.
-    static void stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+    static void stretchMask (const tessockpixels::PixelKernels&, const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                              const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
                              const juce::Rectangle<int>* live = nullptr);
     Timed ticker;

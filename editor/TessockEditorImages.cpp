@@ -1,15 +1,10 @@
 // TessockEditor's single-channel scene images: the equalised dissolve noise with its calm zone,
 // the cheek field, and the two clip masks computed from them.
 #include "editor/TessockEditor.h"
-#include "editor/TessockEditorLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -173,7 +168,7 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
 
         const auto toMask = maskToDevice.inverted();
         if (maskToDevice.mat01 == 0.0f && maskToDevice.mat10 == 0.0f)
-            stretchMask (mask, maskToDevice, toMask, area, slot.image, &slot.live);
+            stretchMask (*pixels, mask, maskToDevice, toMask, area, slot.image, &slot.live);
         else
         {
             slot.live = slot.image.getBounds();
@@ -225,48 +220,8 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
             auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (y)) + liveLeft;
             const int width = liveRight - liveLeft;
             int first = out.width, last = -1;
-            int x = 0;
-#if defined(__SSE2__)
-            // Four pixels at a time, a level of 255 taken as 256 so it keeps the pixel as it is.
-            if (m.pixelStride == 1)
-            {
-                const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16 (1), top255 = _mm_set1_epi16 (255);
-                for (; x + 4 <= width; x += 4)
-                {
-                    juce::uint32 four;
-                    std::memcpy (&four, level + x, 4);
-                    __m128i k = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) four), zero);
-                    k = _mm_add_epi16 (k, _mm_and_si128 (_mm_cmpeq_epi16 (k, top255), one));
-                    k = _mm_unpacklo_epi16 (k, k);
-                    const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + x));
-                    const __m128i lo = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), _mm_unpacklo_epi32 (k, k)), 8);
-                    const __m128i hi = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), _mm_unpackhi_epi32 (k, k)), 8);
-                    const __m128i result = _mm_packus_epi16 (lo, hi);
-                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (o + x), result);
-                    const int clear = _mm_movemask_epi8 (_mm_cmpeq_epi32 (result, zero));
-                    if (clear != 0xffff)
-                    {
-                        for (int i = 0; i < 4; ++i)
-                            if (((clear >> (4 * i)) & 0xf) != 0xf)
-                            {
-                                first = juce::jmin (first, x + i);
-                                last = x + i;
-                            }
-                    }
-                }
-            }
-#endif
-            for (; x < width; ++x)
-            {
-                const juce::uint32 k = level[x * m.pixelStride], v = in[x];
-                o[x] = k >= 255 ? v
-                                : (((v & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu) | ((((v >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u);
-                if (o[x] != 0)
-                {
-                    first = juce::jmin (first, x);
-                    last = x;
-                }
-            }
+            jassert (m.pixelStride == 1); // single-channel images hold one byte a pixel
+            pixels->maskRow (o, in, level, width, first, last);
             if (last >= 0)
             {
                 left = juce::jmin (left, liveLeft + first);
@@ -286,8 +241,8 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
     return slot.maskedPart;
 }
 
-void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                                 const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
+void TessockEditor::stretchMask (const tessockpixels::PixelKernels& kernels, const juce::Image& mask,
+                                 const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
                                  const juce::Rectangle<int>* live)
 {
     // The masks are only ever stretched, never turned: bilinear weights per column and per row are
@@ -383,20 +338,11 @@ void TessockEditor::stretchMask (const juce::Image& mask, const juce::AffineTran
         stretch (0, innerLeft, false);
         int x = juce::jmax (innerLeft, liveLeft);
         const int end = juce::jmin (innerRight, liveRight);
-#if defined(__SSE2__)
-        // Sixteen pixels at a time in 16-bit lanes.
-        if (dst.pixelStride == 1)
+        if (dst.pixelStride == 1 && end > x)
         {
-            const __m128i a = _mm_set1_epi16 ((short) (256 - ty.f)), b = _mm_set1_epi16 ((short) ty.f);
-            auto eight = [&] (int at)
-            {
-                return tessocklanes::roundedSum (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (upper + at)),
-                                                 _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lower + at)), a, b);
-            };
-            for (; x + 16 <= end; x += 16)
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (line + x), _mm_packus_epi16 (eight (x), eight (x + 8)));
+            kernels.stretchRow (line + x, upper + x, lower + x, end - x, ty.f);
+            x = end;
         }
-#endif
         stretch (x, end, true);
         stretch (innerRight, w, false);
     }

@@ -39,13 +39,13 @@ struct TessockEditorProbe
     static void stretchMask (const juce::Image& mask, const juce::AffineTransform& toDevice, juce::Rectangle<int> area,
                              juce::Image& out)
     {
-        TessockEditor::stretchMask (mask, toDevice, toDevice.inverted(), area, out);
+        TessockEditor::stretchMask (tessockpixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, out);
     }
 
     static void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
-                          float opacity)
+                          float opacity, const tessockpixels::PixelKernels* kernels = nullptr)
     {
-        TessockEditor::resample (out, picture, e.outlineFor (picture), t, opacity);
+        TessockEditor::resample (kernels != nullptr ? *kernels : *e.pixels, out, picture, e.outlineFor (picture), t, opacity);
     }
     static const zell::ArtImage* picture (TessockEditor& e, const juce::String& name) { return e.artSet.find (name); }
 

@@ -2,7 +2,6 @@
 // clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted,
 // rows blended and the composed frame.
 #include "EditorTestSupport.h"
-#include "audio/CpuDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,16 @@ std::pair<int, int> compare (const juce::Image& a, const juce::Image& b, int sla
             over += d > slack ? 1 : 0;
         }
     return { worst, over };
+}
+
+// Every kernel set this processor runs, the plain one first.
+std::vector<const tessockpixels::PixelKernels*> kernelSets()
+{
+    std::vector<const tessockpixels::PixelKernels*> sets { &tessockpixels::PixelKernels::plain() };
+    for (const auto* wide : { tessockpixels::PixelKernels::sse2(), tessockpixels::PixelKernels::avx2() })
+        if (wide != nullptr)
+            sets.push_back (wide);
+    return sets;
 }
 
 juce::Image canvas (int w, int h, juce::Colour fill)
@@ -215,69 +224,44 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
                                                            (juce::uint8) random.nextInt (256), a));
                     reference.setPixelAt (x, y, juce::Colour (0xff000000u | (juce::uint32) random.nextInt (0x1000000)));
                 }
-            auto blended = reference.createCopy();
+            const auto under = reference.createCopy();
             {
                 juce::Graphics g (reference);
                 g.setOpacity (opacity);
                 g.drawImageAt (source, 0, 0);
             }
+            for (const auto* kernels : kernelSets())
             {
-                const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-                juce::Image::BitmapData to (blended, juce::Image::BitmapData::readWrite);
-                for (int y = 0; y < 3; ++y)
-                    TessockEditor::blendRow (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)),
-                                             reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
-                                             TessockEditor::weightFor (opacity));
-            }
-            // The renderer weights a run's first pixel by a level more than the rest.
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < length; ++x)
+                auto blended = under.createCopy();
                 {
-                    const auto a = reference.getPixelAt (x, y).getPixelARGB(), b = blended.getPixelAt (x, y).getPixelARGB();
-                    const int slack = x == 0 ? 1 : 0;
-                    for (int c = 0; c < 4; ++c)
-                        EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff) - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)), slack)
-                            << "length " << length << ", opacity " << opacity << ", pixel " << x << ", " << y;
+                    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+                    juce::Image::BitmapData to (blended, juce::Image::BitmapData::readWrite);
+                    for (int y = 0; y < 3; ++y)
+                    {
+                        auto* row = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
+                        kernels->blendRow (row, row, reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
+                                           TessockEditor::weightFor (opacity));
+                    }
                 }
+                // The renderer weights a run's first pixel by a level more than the rest.
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < length; ++x)
+                    {
+                        const auto a = reference.getPixelAt (x, y).getPixelARGB(), b = blended.getPixelAt (x, y).getPixelARGB();
+                        const int slack = x == 0 ? 1 : 0;
+                        for (int c = 0; c < 4; ++c)
+                            EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff)
+                                                 - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)),
+                                       slack)
+                                << kernels->name << ", length " << length << ", opacity " << opacity << ", pixel " << x
+                                << ", " << y;
+                    }
+            }
         }
 }
 
-// The eight-pixel rows (where the processor has them) and the four-pixel ones give the same bytes.
-TEST (EditorPaintPaths, WideAndNarrowRowsAgree)
-{
-    juce::Random random (5);
-    for (int length : { 1, 5, 8, 12, 17, 31, 40 })
-        for (juce::uint32 weight : { 256u, 255u, 128u, 3u })
-        {
-            std::vector<juce::uint32> source ((size_t) length), under ((size_t) length);
-            for (int x = 0; x < length; ++x)
-            {
-                const auto a = (juce::uint32) (x % 3 == 0 ? 0 : x % 3 == 1 ? 255 : random.nextInt (256));
-                const auto c = [&] { return (juce::uint32) random.nextInt ((int) a + 1); }; // premultiplied
-                source[(size_t) x] = (a << 24) | (c() << 16) | (c() << 8) | c();
-                under[(size_t) x] = 0xff000000u | (juce::uint32) random.nextInt (0x1000000);
-            }
-            std::vector<juce::uint32> rows[2];
-            std::vector<juce::uint8> packed[2], plain[2];
-            for (int narrow = 0; narrow < 2; ++narrow)
-            {
-                cpudispatch::forceBaseline (narrow == 1);
-                rows[narrow].assign ((size_t) length, 0);
-                packed[narrow].assign ((size_t) (3 * length), 0);
-                plain[narrow].assign ((size_t) (3 * length), 0);
-                TessockEditor::blendRow (rows[narrow].data(), under.data(), source.data(), length, weight);
-                TessockEditor::blendPackRow (packed[narrow].data(), under.data(), source.data(), length, weight);
-                TessockEditor::packRow (plain[narrow].data(), under.data(), length);
-            }
-            cpudispatch::forceBaseline (false);
-            EXPECT_EQ (rows[0], rows[1]) << "length " << length << ", weight " << weight;
-            EXPECT_EQ (packed[0], packed[1]) << "length " << length << ", weight " << weight;
-            EXPECT_EQ (plain[0], plain[1]) << "length " << length;
-        }
-}
-
-// The eight-point resampling (where the processor has it) and the baseline four-point one give
-// the same bytes, and both leave pixels whose taps are all clear as they were.
+// The resampling gives the same bytes with every kernel set, and each leaves pixels whose taps are
+// all clear as they were.
 TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
 {
     Rig rig;
@@ -295,15 +279,16 @@ TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
                 const auto t = juce::AffineTransform::scale (turn > 0.0f ? 1.3f : 0.6f)
                                    .rotated (turn * juce::MathConstants<float>::pi / 180.0f)
                                    .translated (160.3f * (float) resolution, 20.7f * (float) resolution);
-                juce::Image out[2];
-                for (int narrow = 0; narrow < 2; ++narrow)
+                const auto sets = kernelSets();
+                std::vector<juce::Image> out;
+                for (const auto* kernels : sets)
                 {
-                    cpudispatch::forceBaseline (narrow == 1);
-                    out[narrow] = canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030));
-                    Probe::resample (e, out[narrow], image, t, opacity);
+                    out.push_back (canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030)));
+                    Probe::resample (e, out.back(), image, t, opacity, kernels);
                 }
-                cpudispatch::forceBaseline (false);
-                EXPECT_EQ (compare (out[0], out[1], 0).first, 0) << resolution << "x, " << turn << " degrees, opacity " << opacity;
+                for (size_t i = 1; i < sets.size(); ++i)
+                    EXPECT_EQ (compare (out[0], out[i], 0).first, 0)
+                        << sets[i]->name << ", " << resolution << "x, " << turn << " degrees, opacity " << opacity;
                 EXPECT_GT (compare (out[0], canvas (out[0].getWidth(), out[0].getHeight(), juce::Colour (0x40102030)), 5).second, 1000)
                     << "the picture was drawn at all";
             }
