@@ -131,6 +131,38 @@ TEST (EditorRepaints, EachTickRepaintsOnlyTheLayersThatChanged)
     EXPECT_EQ (asSet (recorder.areas).count ({ box.getX(), box.getY(), box.getWidth(), box.getHeight() }), 1u);
 }
 
+TEST (EditorRepaints, ABlinkRepaintsTheEyesAndLidsAsTheyCloseAndOpen)
+{
+    // At every level that blinks: the tick that closes the eyes and the one that opens them
+    // repaint the union of both eyes and both lids of the shown level (the generic lids are drawn
+    // into the eyes' rectangles, so both count).
+    for (float squeeze : { 20.0f, 40.0f, 60.0f, 80.0f, 100.0f })
+    {
+        Rig rig (squeeze);
+        auto& e = rig.e();
+        e.setSize (1120, 630);
+        auto& recorder = record (e);
+        const juce::String n (20 * Probe::shownLevel (e));
+        const auto eyes = expectedArea (e, Probe::entry (e, "eyeL" + n).getUnion (Probe::entry (e, "eyeR" + n))
+                                               .getUnion (Probe::entry (e, "lidL" + n))
+                                               .getUnion (Probe::entry (e, "lidR" + n)));
+        int changes = 0;
+        for (int tick = 0; tick < 60 * 5 && changes < 2; ++tick)
+        {
+            const bool closedBefore = Probe::eyesClosed (e);
+            recorder.clear();
+            feed (rig.processor, 0.0f, 0.5f, 0.5f);
+            Probe::tickScene (e, tickDt);
+            if (Probe::eyesClosed (e) == closedBefore)
+                continue;
+            ++changes;
+            EXPECT_EQ (asSet (recorder.areas).count ({ eyes.getX(), eyes.getY(), eyes.getWidth(), eyes.getHeight() }), 1u)
+                << "squeeze " << squeeze << (closedBefore ? ", eyes opening" : ", eyes closing");
+        }
+        EXPECT_EQ (changes, 2) << "a whole blink within 5 s, squeeze " << squeeze;
+    }
+}
+
 TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
 {
     Rig rig;
