@@ -31,7 +31,8 @@ TessockEditor::TessockEditor (TessockProcessor& p) : TessockEditor (p, tessockAr
 TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source)
     : zell::EditorBase (p, source, 560, 420),
       processor (p),
-      knob (p.parameters, "squeeze", "Squeeze")
+      knob (p.parameters, "squeeze", "Squeeze"),
+      scene (artSet.layout)
 {
     pixels = &tessockpixels::PixelKernels::widest (! cpudispatch::wideVectors());
     knob.slider.setHelpText (knobHelp);
@@ -51,7 +52,7 @@ TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source
     addChildComponent (readout);
     readout.setVisible (false);
 
-    lastBlockCount = processor.blockCounter.load();
+    scene.startCountingFrom (processor.blockCounter.load());
 
     ticker.callback = [this] { onTick(); };
     ticker.startTimerHz (sceneArt ? 60 : 30);
@@ -65,10 +66,7 @@ TessockEditor::~TessockEditor()
     knob.slider.setLookAndFeel (nullptr);
     dial.setLookAndFeel (nullptr);
     ticker.callback = nullptr;
-    dissolveNoise = {};
-    dissolveMask = {};
-    cheekField = {};
-    puffMask = {};
+    scene.releaseImages();
     sceneCache = {};
     sceneFrame = {};
     backdropCache = {};
@@ -106,13 +104,7 @@ void TessockEditor::setUpScene()
     addAndMakeVisible (dial);
     glow.sceneDrawn = true;
 
-    const float v = rawSqueeze();
-    const int start = juce::jlimit (0, 5, (int) std::nearbyint (v / 20.0f));
-    levelTarget = shownLevel = previousLevel = quantiseLevel (v, start);
-    screwFall = shownScrewFall = shownLevel == 5 ? 1.0f : 0.0f;
-    knobAngle = (2.0f * normalisedSqueeze() - 1.0f) * 135.0f;
-
-    buildSceneImages();
+    scene.setUp (setting());
 }
 
 float TessockEditor::rawSqueeze() const
@@ -127,6 +119,41 @@ float TessockEditor::normalisedSqueeze() const
     if (auto* parameter = processor.parameters.getParameter ("squeeze"))
         return parameter->getValue();
     return 0.0f;
+}
+
+SceneModel::Meters TessockEditor::meters() const
+{
+    return { processor.blockCounter, processor.peakReductionDb, processor.peakInput, processor.peakOutput };
+}
+
+SceneModel::Setting TessockEditor::setting() const
+{
+    return { rawSqueeze(), normalisedSqueeze() };
+}
+
+void TessockEditor::tickScene (float dt)
+{
+    for (const auto& change : scene.tick (dt, meters(), setting()))
+    {
+        if (change.window)
+            repaintDesign (change.area, change.scene, change.frame);
+        else
+            markSceneStale (change.area);
+    }
+    // In scene mode the light is drawn by the scene: setting its level repaints nothing.
+    glow.setLevel (scene.lightLevel());
+    announceLight (scene.state().shownReductionDb);
+}
+
+void TessockEditor::announceLight (float db)
+{
+    const float r = std::round (db);
+    if (r == spokenDb)
+        return;
+
+    spokenDb = r;
+    glow.setHelpText (r < 0.5f ? juce::String ("Not squeezing.")
+                               : "Squeezing about " + juce::String ((int) r) + " decibels.");
 }
 
 void TessockEditor::onTick()
@@ -165,14 +192,12 @@ juce::AffineTransform TessockEditor::designTransform() const
 
 juce::Rectangle<float> TessockEditor::entry (const juce::String& name) const
 {
-    if (const auto found = entries.find (name); found != entries.end())
-        return found->second;
-    return entries[name] = artSet.layout.getRect (name, {});
+    return scene.layout().entry (name);
 }
 
 juce::Point<float> TessockEditor::point (const juce::String& name) const
 {
-    return entry (name).getPosition();
+    return scene.layout().point (name);
 }
 
 void TessockEditor::paint (juce::Graphics& g)
@@ -253,7 +278,7 @@ void TessockEditor::paintScene (juce::Graphics& g)
         sceneCacheDirty.subtract (stale);
     }
 
-    // Where the cache's pixels are the window's own, the plumes and the haze are composed over it
+    // Where the cache's pixels are the window's own, the plumes and the scene.state().haze are composed over it
     // into the frame, which is then copied; elsewhere they are resampled straight into the window.
     auto onWholePixels = [] (float v) { return std::abs (v - std::round (v)) < 0.002f; };
     if (composeFrames && onWholePixels ((float) content.getX() * k) && onWholePixels ((float) content.getY() * k))
@@ -269,24 +294,24 @@ void TessockEditor::paintOverlays (juce::Graphics& g)
     g.drawImageTransformed (sceneCache, juce::AffineTransform::scale (1.0f / k)
                                             .translated ((float) content.getX(), (float) content.getY()));
 
-    // The plumes and the drifting haze stay inside the content, where their repaints go.
+    // The plumes and the drifting scene.state().haze stay inside the content, where their repaints go.
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (content);
 
     // The layers sit on the cache's pixel grid; where that grid falls between the window's pixels
     // the plumes are resampled straight into the window instead, so they are not resampled twice.
     auto onWholePixels = [] (float v) { return std::abs (v - std::round (v)) < 0.002f; };
-    if (shownPlume > 0.0f && ! (onWholePixels ((float) content.getX() * k) && onWholePixels ((float) content.getY() * k)))
+    if (scene.state().shownPlume > 0.0f && ! (onWholePixels ((float) content.getX() * k) && onWholePixels ((float) content.getY() * k)))
     {
         for (int i = 0; i < 2; ++i)
         {
-            const double phase = i * 0.5 + shownPlumeClock / 6.0;
+            const double phase = i * 0.5 + scene.state().shownPlumeClock / 6.0;
             const float fraction = (float) (phase - std::floor (phase));
-            drawSparseLayer (g, "plume", entry ("plume"), plumeTransform (i, shownPlumeClock),
-                             std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume);
+            drawSparseLayer (g, "plume", entry ("plume"), scene.plumeTransform (i, scene.state().shownPlumeClock),
+                             std::sin (juce::MathConstants<float>::pi * fraction) * scene.state().shownPlume);
         }
     }
-    else if (shownPlume > 0.0f)
+    else if (scene.state().shownPlume > 0.0f)
     {
         if (updatePlumeLayers())
             sceneFrameDirty = content; // the frame does not follow the plumes on this path
@@ -297,27 +322,27 @@ void TessockEditor::paintOverlays (juce::Graphics& g)
                                                          .followedBy (sceneCacheTransform.inverted()));
     }
 
-    // The haze is soft, so it is placed on whole pixels (a plain blit) instead of being
+    // The scene.state().haze is soft, so it is placed on whole pixels (a plain blit) instead of being
     // resampled over the whole window.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto drift = hazeOffset (shownHazeClock);
+    const auto drift = scene.hazeOffset (scene.state().shownHazeClock);
     drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
-               hazeAlpha (shownHazeClock) * shownHaze);
+               scene.hazeAlpha (scene.state().shownHazeClock) * scene.state().shownHaze);
 }
 
 bool TessockEditor::updatePlumeLayers()
 {
-    if (plumeLayersLevel == shownLevel && plumeLayersPlume == shownPlume && plumeLayersClock == shownPlumeClock
+    if (plumeLayersLevel == scene.state().shownLevel && plumeLayersPlume == scene.state().shownPlume && plumeLayersClock == scene.state().shownPlumeClock
         && plumeLayersScale == sceneCacheScale && plumeLayersBounds == sceneCacheBounds)
         return false;
 
-    plumeLayersLevel = shownLevel;
-    plumeLayersPlume = shownPlume;
-    plumeLayersClock = shownPlumeClock;
+    plumeLayersLevel = scene.state().shownLevel;
+    plumeLayersPlume = scene.state().shownPlume;
+    plumeLayersClock = scene.state().shownPlumeClock;
     plumeLayersScale = sceneCacheScale;
     plumeLayersBounds = sceneCacheBounds;
 
-    // Each plume drawn alone into transparent pixels holds exactly what it would blend into the
+    // Each scene.state().plume drawn alone into transparent pixels holds exactly what it would blend into the
     // window, so blitting it in the same order gives the same picture; it is resampled once per
     // step instead of once per window paint.
     const auto cacheBounds = sceneCache.getBounds();
@@ -328,10 +353,10 @@ bool TessockEditor::updatePlumeLayers()
         auto drawn = layer.shown;
         drawn.offsetAll (-layer.area.getPosition());
         layer.shown.clear();
-        const auto t = plumeTransform (i, shownPlumeClock);
+        const auto t = scene.plumeTransform (i, scene.state().shownPlumeClock);
         layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform))
                          .getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
-        if (layer.area.isEmpty() || shownPlume <= 0.0f)
+        if (layer.area.isEmpty() || scene.state().shownPlume <= 0.0f)
         {
             layer.image = layer.storage = {}; // its drawn pixels are forgotten with it
             continue;
@@ -354,9 +379,9 @@ bool TessockEditor::updatePlumeLayers()
         juce::Graphics g (layer.image);
         const auto toLayer = sceneCacheTransform.translated ((float) -layer.area.getX(), (float) -layer.area.getY());
         g.addTransform (toLayer);
-        const double phase = i * 0.5 + shownPlumeClock / 6.0;
+        const double phase = i * 0.5 + scene.state().shownPlumeClock / 6.0;
         const float fraction = (float) (phase - std::floor (phase));
-        const float opacity = std::sin (juce::MathConstants<float>::pi * fraction) * shownPlume;
+        const float opacity = std::sin (juce::MathConstants<float>::pi * fraction) * scene.state().shownPlume;
 
         // Resampled by our own taps, which skip the picture's clear parts cheaply; pictures of
         // other formats go through the renderer.
@@ -390,34 +415,34 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
         g.clipRegionIntersects (dialArea))
     {
         juce::Graphics::ScopedSaveState state (g);
-        // The needle is resampled by our own taps and only then drawn through the dial's round clip.
+        // The scene.state().needle is resampled by our own taps and only then drawn through the dial's round clip.
         const juce::ScopedValueSetter<bool> clippedByRenderer (drawThroughClip, true);
         juce::Path face;
         face.addEllipse (entry ("meterFace"));
         g.reduceClipRegion (dialArea);
         g.reduceClipRegion (face, designTransform());
         const auto pivot = point ("needlePivot");
-        drawLayer (g, "needle", entry ("needle"), AffineTransform::rotation (shownNeedle * degrees, pivot.x, pivot.y), 1.0f);
+        drawLayer (g, "needle", entry ("needle"), AffineTransform::rotation (scene.state().shownNeedle * degrees, pivot.x, pivot.y), 1.0f);
     }
 
     drawLayer (g, "meterCover", entry ("meterCover"), {}, 1.0f);
 
-    if (boxFade < 1.0f && previousLevel != shownLevel)
+    if (scene.state().boxFade < 1.0f && scene.state().previousLevel != scene.state().shownLevel)
     {
-        drawLayer (g, boxName (previousLevel), entry ("box"), {}, 1.0f);
-        drawMasked (g, boxName (shownLevel), dissolveMask);
+        drawLayer (g, boxName (scene.state().previousLevel), entry ("box"), {}, 1.0f);
+        drawMasked (g, boxName (scene.state().shownLevel), scene.state().dissolveMask);
     }
     else
     {
-        drawLayer (g, boxName (shownLevel), entry ("box"), {}, 1.0f);
+        drawLayer (g, boxName (scene.state().shownLevel), entry ("box"), {}, 1.0f);
     }
 
-    if (shownPuff > 0.0f)
-        drawMasked (g, "puff", puffMask);
+    if (scene.state().shownPuff > 0.0f)
+        drawMasked (g, "puff", scene.state().puffMask);
 
-    if (eyesClosed)
+    if (scene.state().eyesClosed)
     {
-        const juce::String n (20 * shownLevel);
+        const juce::String n (20 * scene.state().shownLevel);
         for (auto* side : { "L", "R" })
         {
             const auto lid = "lid" + juce::String (side) + n;
@@ -431,22 +456,22 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     drawLayer (g, "knobBody", entry ("knobBody"), {}, 1.0f);
     const auto knobPivot = point ("knobPivot");
     drawLayer (g, "knob", entry ("knob"),
-               AffineTransform::rotation ((knobAngle - entry ("knobAngle").getX()) * degrees, knobPivot.x, knobPivot.y), 1.0f);
+               AffineTransform::rotation ((scene.state().knobAngle - entry ("knobAngle").getX()) * degrees, knobPivot.x, knobPivot.y), 1.0f);
     drawLayer (g, "label", entry ("label"), {}, 1.0f);
     drawLayer (g, "lamp", entry ("lamp"), {}, 1.0f);
 
-    if (shownLampLit > 0.0f)
+    if (scene.state().shownLampLit > 0.0f)
     {
-        drawLayer (g, "lampLit", entry ("lampLit"), {}, shownLampLit);
+        drawLayer (g, "lampLit", entry ("lampLit"), {}, scene.state().shownLampLit);
         const auto centre = point ("lampCentre");
         drawLayer (g, "lampRays", entry ("lampRays"),
-                   AffineTransform::scale (shownLampScale, shownLampScale, centre.x, centre.y), shownLampLit);
+                   AffineTransform::scale (scene.state().shownLampScale, scene.state().shownLampScale, centre.x, centre.y), scene.state().shownLampLit);
     }
 
-    if (shownAshFall < 1.0f)
+    if (scene.state().shownAshFall < 1.0f)
     {
         juce::Graphics::ScopedSaveState state (g);
-        const auto clip = ashClip().transformedBy (designTransform()).getSmallestIntegerContainer();
+        const auto clip = scene.ashClip ().transformedBy (designTransform()).getSmallestIntegerContainer();
         g.reduceClipRegion (clip);
         // The falling ash's clip is whole pixels of the cache too.
         juce::RectangleList<int> ashStale;
@@ -456,15 +481,15 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
             ashStale.clipTo (clip.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer());
         }
         const juce::ScopedValueSetter<const juce::RectangleList<int>*> clipped (cacheClip, cacheClip != nullptr ? &ashStale : nullptr);
-        const float f = shownAshFall;
-        const float opacity = f < 0.1f ? f / 0.1f : 1.0f - smoothstep ((f - 0.55f) / 0.45f);
+        const float f = scene.state().shownAshFall;
+        const float opacity = f < 0.1f ? f / 0.1f : 1.0f - scene.smoothstep ((f - 0.55f) / 0.45f);
         const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
-        const auto o = tipOffset (ashLevel);
+        const auto o = scene.tipOffset (scene.state().ashLevel);
         drawLayer (g, "ashFall", entry ("ashFall"),
                    AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
     }
 
-    drawLayer (g, "ashHeap", entry ("ashHeap"), {}, shownAshHeap);
+    drawLayer (g, "ashHeap", entry ("ashHeap"), {}, scene.state().shownAshHeap);
     drawScrews (g);
     drawMoth (g);
 

@@ -7,6 +7,7 @@
 #include "kit/EditorBase.h"
 #include "kit/Knob.h"
 #include "kit/LookAndFeel.h"
+#include "editor/model/SceneModel.h"
 #include "editor/pixels/PixelKernels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,9 +36,17 @@ public:
     /** Maps design pixels to editor pixels. */
     juce::AffineTransform designTransform() const;
 
-    static int quantiseLevel (float value, int previousLevel);
-    static float approach (float current, float target, float dt, float tau);
-    static float smoothstep (float t);
+    /** The scene's state and its tick (scene mode; at rest on the plain face). */
+    const SceneModel& sceneModel() const noexcept { return scene; }
+    SceneModel& sceneModel() noexcept { return scene; }
+
+    /** The ticker's callback, and one tick of the scene or of the plain face with a given step. */
+    void onTick();
+    void tickScene (float dt);
+    void tickPlain (float dt);
+
+    /** The ticker's period: 16 ms in the scene, 33 ms on the plain face. */
+    int tickIntervalMs() const noexcept { return ticker.getTimerInterval(); }
 
     /** The squeeze light (Part of the scene; drawn in vectors on the plain face). */
     class Glow : public juce::Component
@@ -101,12 +110,12 @@ public:
         float x, y, size, alpha;
     };
 
+    /** The plain face's dot strip (editor pixels) and its dots. */
+    juce::Rectangle<int> plainDotStrip() const noexcept { return plainStrip; }
+    const std::vector<Mote>& plainDots() const noexcept { return motes; }
+
 private:
     friend struct TessockEditorProbe;
-
-    void onTick();
-    void tickScene (float dt);
-    void tickPlain (float dt);
 
     // Drawing and repaints.
     void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
@@ -139,30 +148,15 @@ private:
 
     // Scene set-up and state (squeeze and meters).
     void setUpScene();
-    void buildSceneImages();
-    void updateDissolveMask (float progress);
-    void updatePuffMask (float amount);
     void announceLight (float db);
     float rawSqueeze() const;
     float normalisedSqueeze() const;
 
-    // Free-running animations.
-    juce::Point<float> tipOffset (int level) const;
-    juce::AffineTransform plumeTransform (int index, double time) const;
-    juce::Rectangle<float> plumeBounds (double time) const;
-    static juce::Point<float> hazeOffset (double time);
-    static float hazeAlpha (double time);
-    juce::Rectangle<float> ashClip() const;
-    juce::AffineTransform screwTransform (int index, float progress) const;
-    juce::Rectangle<float> screwBounds (float progress) const;
-    int screwCount() const;
+    // Scene layers 12 and 13.
     void drawScrews (juce::Graphics&);
     void drawMoth (juce::Graphics&);
-    void tickMoth (float dt, bool active);
-    void tickPlume (float dt, bool active, float squeeze);
-    void tickHaze (float dt, bool active, float squeeze);
-    void tickAsh (float dt, bool dropWanted);
-    void tickScrews (float dt);
+    SceneModel::Meters meters() const;
+    SceneModel::Setting setting() const;
 
     void paintScene (juce::Graphics&);
     void paintSceneLayers (juce::Graphics&);
@@ -213,46 +207,9 @@ private:
     Blank blank;
     RoundDial dial;
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
-    double clock = 0.0;
-    double activeClock = 0.0;
-    double lastLoudTime = -100.0;
-    int lastBlockCount = 0;
-    int staleTicks = 1000;
-    float meterReductionDb = 0.0f, meterInputDb = -100.0f, meterOutputDb = -100.0f;
-    float shownReductionDb = 0.0f;
-    float knobAngle = 0.0f;
-    int levelTarget = 2, shownLevel = 2, previousLevel = 2;
-    float boxFade = 1.0f;
-    juce::Image dissolveNoise, dissolveMask;
-    float puff = 0.0f, shownPuff = 0.0f;
-    juce::Image cheekField, puffMask;
-    juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
-    juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
-    float puffDrive = 0.0f;
-    float plume = 0.0f, shownPlume = 0.0f;
-    double plumeClock = 0.0, shownPlumeClock = 0.0;
-    bool plumeTick = false;
-    float haze = 0.0f, shownHaze = 0.0f;
-    double hazeClock = 0.0, shownHazeClock = 0.0;
-    float lampLit = 0.0f, shownLampLit = 0.0f;
-    float lampScale = 1.0f, shownLampScale = 1.0f;
-    float needle = 0.0f, shownNeedle = 0.0f;
-    double lastAshDrop = -100.0;
-    float ashFall = 1.0f, shownAshFall = 1.0f;
-    float shownAshHeap = 0.0f;
-    double ashLanded = -100.0;
-    int ashLevel = 2;
-    float screwFall = 0.0f, shownScrewFall = 0.0f;
-    int mothMove = 0;
-    float mothMoveTime = 0.0f, mothMoveLength = 1.0f;
-    double nextMothTime = 10.0;
-    float mothWingAngle = 0.0f, mothLegAngle = 0.0f, mothShift = 0.0f;
-    double nextBlinkTime = 3.0;
-    double blinkUntil = -1.0;
-    bool eyesClosed = false;
-    juce::Random random { 0x54657373 };
+    // The squeeze-driven state and the animations, from `clock` to `hazeTick`.
+    SceneModel scene;
     double lastTickMs = 0.0;
-    bool hazeTick = false;
     // The pixel kernels of the widest lanes this processor runs, chosen once.
     const tessockpixels::PixelKernels* pixels = nullptr;
     // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
@@ -325,9 +282,6 @@ private:
                           const juce::AffineTransform& pictureToOut, float opacity,
                           juce::RectangleList<int>* reached = nullptr);
     std::vector<OpaqueOutline> outlines;
-    // Layout entries by name: the documents never change, and ticks read many entries.
-    mutable std::map<juce::String, juce::Rectangle<float>> entries;
-    int dissolveMaskVersion = 0, puffMaskVersion = 0;
     const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                       juce::Rectangle<int>& area);
     // Only the pixels of out inside `live` (all of them when null) are written.

@@ -1,4 +1,4 @@
-// TessockEditor's frame: the cached scene with the plumes and the haze composed over it in the
+// TessockEditor's frame: the cached scene with the plumes and the scene.state().haze composed over it in the
 // cache's pixels, kept where nothing changed and copied to the window rectangle by rectangle.
 #include "editor/TessockEditor.h"
 
@@ -98,7 +98,7 @@ void TessockEditor::blendIntoCache (const juce::Image& picture, juce::Point<int>
 TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
 {
     HazePlacement placed;
-    const float opacity = hazeAlpha (shownHazeClock) * shownHaze;
+    const float opacity = scene.hazeAlpha (scene.state().shownHazeClock) * scene.state().shownHaze;
     const auto rect = entry ("haze");
     const auto* picture = artSet.find ("haze");
     if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
@@ -110,14 +110,14 @@ TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
         return placed;
 
     placed.image = &image;
-    const auto drift = hazeOffset (shownHazeClock);
+    const auto drift = scene.hazeOffset (scene.state().shownHazeClock);
     const auto t = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                        .getTransformToFit (image.getBounds().toFloat(), rect)
                        .followedBy (juce::AffineTransform::translation (drift.x, drift.y))
                        .followedBy (designTransform())
                        .followedBy (sceneCacheTransform);
 
-    // The haze is drawn at low quality, so a translation lands on whole pixels: a weighted copy.
+    // The scene.state().haze is drawn at low quality, so a translation lands on whole pixels: a weighted copy.
     if (image.getFormat() == juce::Image::ARGB && isTranslation (t))
     {
         placed.blit = true;
@@ -133,7 +133,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     if (area.isEmpty())
         return;
 
-    // Row by row: the cache's row, the plumes and the haze blended over it, packed into the
+    // Row by row: the cache's row, the plumes and the scene.state().haze blended over it, packed into the
     // frame's three-byte pixels (which the window takes with a plain copy).
     struct Overlay
     {
@@ -143,7 +143,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     };
     Overlay plumes[2];
     int count = 0;
-    if (shownPlume > 0.0f)
+    if (scene.state().shownPlume > 0.0f)
         for (const auto& layer : plumeLayers)
             if (layer.image.isValid() && layer.area.intersects (area))
                 plumes[count++] = { &layer.image, layer.area.getPosition(), 256u };
@@ -151,7 +151,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     for (int i = 0; i < count; ++i)
         plumePixels[i].emplace (*plumes[i].picture, juce::Image::BitmapData::readOnly);
 
-    // The haze's part of the area.
+    // The scene.state().haze's part of the area.
     juce::Rectangle<int> hazed;
     std::optional<juce::Image::BitmapData> hazePixels;
     if (hazeLayer.image != nullptr && hazeLayer.blit)
@@ -185,7 +185,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
 
         if (y >= hazed.getY() && y < hazed.getBottom())
         {
-            // The haze blended and packed in one pass; the rest of the row packed as it is.
+            // The scene.state().haze blended and packed in one pass; the rest of the row packed as it is.
             const int left = hazed.getX() - area.getX(), right = hazed.getRight() - area.getX();
             auto* out = frame.getPixelPointer (area.getX(), y);
             pixels->packRow (out, under, left);
@@ -206,9 +206,9 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     g.reduceClipRegion (area);
     g.addTransform (sceneCacheTransform);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto drift = hazeOffset (shownHazeClock);
+    const auto drift = scene.hazeOffset (scene.state().shownHazeClock);
     drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
-               hazeAlpha (shownHazeClock) * shownHaze);
+               scene.hazeAlpha (scene.state().shownHazeClock) * scene.state().shownHaze);
 }
 
 void TessockEditor::paintFrame (juce::Graphics& g)
@@ -227,7 +227,7 @@ void TessockEditor::paintFrame (juce::Graphics& g)
             .getIntersection (sceneFrame.getBounds());
     };
 
-    // A plume step changes the frame only where a plume was drawn or is now.
+    // A scene.state().plume step changes the frame only where a scene.state().plume was drawn or is now.
     {
         juce::RectangleList<int> before;
         for (const auto& layer : plumeLayers)

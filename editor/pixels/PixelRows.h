@@ -61,7 +61,7 @@ int blendRow (std::uint32_t* dest, const std::uint32_t* under, const std::uint32
 
 // Packs whole steps, spilling into the next pixel's bytes while enough pixels follow.
 template <class L, class PixelsOf>
-int packSteps (std::uint8_t* rgb, int count, PixelsOf&& pixelsAt) noexcept
+TESSOCK_PIXELS_STEP int packSteps (std::uint8_t* rgb, int count, PixelsOf&& pixelsAt) noexcept
 {
     int i = 0;
     for (; i + L::width + L::spill <= count; i += L::width, rgb += 3 * L::width)

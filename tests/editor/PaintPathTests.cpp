@@ -50,8 +50,8 @@ TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto rect = Probe::entry (e, "plume");
-    const auto root = Probe::point (e, "plumeRoot");
+    const auto rect = entry (e, "plume");
+    const auto root = point (e, "plumeRoot");
 
     // Turned, shrunk and moved as the plumes are, at one and three times, over an opaque scene.
     for (float scale : { 1.0f, 3.0f })
@@ -87,7 +87,7 @@ TEST (EditorPaintPaths, OurResamplingMatchesTheRenderers)
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto* art = Probe::picture (e, "plume");
+    const auto* art = e.artSet.find ("plume");
     ASSERT_NE (art, nullptr);
 
     // The plume's resolutions turned, shrunk and moved as the plumes are, and a plain picture cut
@@ -167,8 +167,8 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
         auto& e = rig.e();
         e.setSize (560, 420);
         runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f); // the puff is out
-        Probe::updateDissolveMask (e, 0.45f);
-        Probe::updatePuffMask (e, 0.35f);
+        e.sceneModel().updateDissolveMask (0.45f);
+        e.sceneModel().updatePuffMask (0.35f);
 
         // Painting once sets up the cache's pixels, which here are the image's own.
         juce::Image warmUp (juce::Image::ARGB, (int) (560 * scale), (int) (420 * scale), true);
@@ -183,8 +183,8 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
         {
             const bool dissolve = juce::String (which) == "dissolve";
             if (juce::String (which) == "smaller puff")
-                Probe::updatePuffMask (e, 0.12f);
-            const auto& mask = dissolve ? Probe::dissolveMask (e) : Probe::puffMask (e);
+                e.sceneModel().updatePuffMask (0.12f);
+            const auto& mask = dissolve ? state (e).dissolveMask : state (e).puffMask;
             const juce::String picture = dissolve ? "box60" : "puff";
             auto clipped = canvas ((int) (560 * scale), (int) (420 * scale), juce::Colour (0xff304050));
             auto blitted = clipped.createCopy();
@@ -267,7 +267,7 @@ TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto* art = Probe::picture (e, "plume");
+    const auto* art = e.artSet.find ("plume");
     ASSERT_NE (art, nullptr);
 
     for (int resolution : { 1, 3 })
@@ -314,10 +314,10 @@ TEST (EditorPaintPaths, ReusedPlumeLayersHoldOnlyTheCurrentPlumes)
         for (int tick = 0; tick < 60 * 3; ++tick)
         {
             feed (rig.processor, tick % 15 < 3 ? 12.0f : 0.0f, 0.9f, 0.9f);
-            Probe::tickScene (e, tickDt);
+            e.tickScene (tickDt);
             paint (kept);
         }
-        ASSERT_GT (Probe::shownPlume (e), 0.0f);
+        ASSERT_GT (state (e).shownPlume, 0.0f);
 
         Probe::forgetPlumeLayersAndFrame (e);
         juce::Image fresh (juce::Image::ARGB, w, h, true);
@@ -338,9 +338,9 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
         runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f);
         setSqueeze (rig.processor, 45.0f);
         runFed (e, rig.processor, 0.1, 12.0f, 0.8f, 0.9f);
-        ASSERT_GT (Probe::shownPlume (e), 0.0f);
-        ASSERT_GT (Probe::shownHaze (e), 0.0f);
-        ASSERT_LT (Probe::boxFade (e), 1.0f);
+        ASSERT_GT (state (e).shownPlume, 0.0f);
+        ASSERT_GT (state (e).shownHaze, 0.0f);
+        ASSERT_LT (state (e).boxFade, 1.0f);
 
         // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
         auto paint = [&] (bool composed)
