@@ -7,6 +7,7 @@
 #include "kit/EditorBase.h"
 #include "kit/Knob.h"
 #include "kit/LookAndFeel.h"
+#include "editor/compositor/SceneCompositor.h"
 #include "editor/model/SceneModel.h"
 #include "editor/pixels/PixelKernels.h"
 
@@ -39,6 +40,8 @@ public:
     /** The scene's state and its tick (scene mode; at rest on the plain face). */
     const SceneModel& sceneModel() const noexcept { return scene; }
     SceneModel& sceneModel() noexcept { return scene; }
+    /** The cached scene, its paint path and its layer operations. */
+    SceneCompositor& sceneCompositor() noexcept { return compositor; }
 
     /** The ticker's callback, and one tick of the scene or of the plain face with a given step. */
     void onTick();
@@ -114,35 +117,17 @@ public:
     juce::Rectangle<int> plainDotStrip() const noexcept { return plainStrip; }
     const std::vector<Mote>& plainDots() const noexcept { return motes; }
 
-private:
-    friend struct TessockEditorProbe;
-
-    // Drawing and repaints.
+    /** A picture at a design rectangle under a transform and an opacity, drawn by the renderer. */
     void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
                     juce::AffineTransform t, float opacity);
+    /** A picture into the "box" entry through a single-channel mask stretched over it. */
     void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
-    // drawLayer for a picture mostly made of transparent pixels: only its opaque outline is resampled.
-    void drawSparseLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
-                          juce::AffineTransform t, float opacity);
-    const juce::Path& opaqueOutline (const juce::Image&);
-    // The picture of a layer that would show in the painted area, with its transform to the
-    // graphics and the display scale to choose its resolution; null when nothing would show.
-    struct LayerPlacement
-    {
-        const zell::ArtImage* picture = nullptr;
-        juce::AffineTransform toGraphics;
-        float displayScale = 1.0f;
-    };
-    LayerPlacement placeLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
-                               juce::AffineTransform t, float opacity) const;
-    // sceneChanged is false for the plumes and the haze, the two layers drawn over the cached scene.
-    // frameChanged is false for the plumes too, whose frame pixels are found where they are drawn.
+    /** Repaints a design area (widened, within the content). sceneChanged is false for the plumes
+        and the haze, drawn over the cached scene; frameChanged is false for the plumes too, whose
+        frame pixels are found where they are drawn. */
     void repaintDesign (juce::Rectangle<float> area, bool sceneChanged = true, bool frameChanged = true);
-    // Marks part of the cached scene for redrawing, as a repaint of the area would, without a repaint.
-    // A design-space area in editor pixels, widened for antialiasing and kept in the content.
-    juce::Rectangle<int> editorAreaOf (juce::Rectangle<float> area) const;
-    void markSceneStale (juce::Rectangle<float> area);
-    void markFrameStale (juce::Rectangle<int> editorArea);
+
+private:
     juce::Rectangle<float> entry (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
 
@@ -151,43 +136,8 @@ private:
     void announceLight (float db);
     float rawSqueeze() const;
     float normalisedSqueeze() const;
-
-    // Scene layers 12 and 13.
-    void drawScrews (juce::Graphics&);
-    void drawMoth (juce::Graphics&);
     SceneModel::Meters meters() const;
     SceneModel::Setting setting() const;
-
-    void paintScene (juce::Graphics&);
-    void paintSceneLayers (juce::Graphics&);
-    // Resamples the plumes if they moved; true when they did.
-    bool updatePlumeLayers();
-    // The cache copied with the plumes and the haze drawn over it, straight into the window.
-    void paintOverlays (juce::Graphics&);
-    // The same through the frame: composed where it changed, then copied.
-    void paintFrame (juce::Graphics&);
-    struct HazePlacement
-    {
-        const juce::Image* image = nullptr;
-        juce::Point<int> offset;      // of the picture's pixels in the frame's
-        juce::uint32 weight = 0;      // 1..256, as the renderer scales by an opacity
-        bool blit = false;            // false: drawn by the renderer
-        float displayScale = 1.0f;
-    };
-    HazePlacement placeHaze (juce::Graphics&);
-    void composeFrame (juce::Rectangle<int> area, const HazePlacement&);
-    static void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area);
-    // Where the renderer would copy a picture placed by t rather than resample it, and to where.
-    static bool placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept;
-    // Blends a picture at a whole-pixel place into the cache, inside the stale region only.
-    void blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight);
-    std::vector<juce::uint32> frameRow;
-
-public:
-    /** The weight the software renderer applies to an image drawn with an opacity. */
-    static juce::uint32 weightFor (float opacity) noexcept;
-
-private:
 
     // Plain face.
     void setUpPlain();
@@ -211,83 +161,9 @@ private:
     SceneModel scene;
     double lastTickMs = 0.0;
     // The pixel kernels of the widest lanes this processor runs, chosen once.
-    const tessockpixels::PixelKernels* pixels = nullptr;
-    // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
-    // repainted them; the plumes and the haze, which move all the time, are drawn over it.
-    juce::Image sceneCache;
-    // The scene as shown (the cache, the plumes and the haze) in the cache's pixels, composed only
-    // where something changed, so a window paint is one plain copy per repainted rectangle.
-    juce::Image sceneFrame;
-    juce::RectangleList<int> sceneFrameDirty; // editor pixels
-    juce::RectangleList<int> sceneRepainted;  // editor pixels asked for since they were last painted
-    bool composeFrames = true;
-    juce::Image backdropCache; // the base's painting under the content, which never changes
-    juce::RectangleList<int> sceneCacheDirty;
-    juce::Rectangle<int> sceneCacheBounds, sceneCacheEditorBounds;
-    float sceneCacheScale = 0.0f;
-    juce::AffineTransform sceneCacheTransform; // editor pixels to cache pixels while it is drawn
-    bool drawingSceneCache = false;
-    // The stale region in the cache's pixels while layers are drawn into it with no other clip;
-    // null otherwise.
-    const juce::RectangleList<int>* cacheClip = nullptr;
-    bool blitLayers = true;
-    // While set, layers blended into the cache by rows go through the graphics' clip instead.
-    bool drawThroughClip = false;
-
-    // A mask resampled once to the cache's pixels, so clipping by it is a plain per-pixel pass.
-    struct DeviceMask
-    {
-        const juce::Image* source = nullptr;
-        int version = -1;
-        juce::AffineTransform toDevice;
-        juce::Rectangle<int> area;
-        juce::Image image;
-        // The masked picture itself, premultiplied by the mask, so drawing it is a plain blit.
-        juce::String picture;
-        juce::Image pictureImage, masked, maskedPart;
-        juce::Rectangle<int> maskedShown; // where masked is not fully transparent
-        bool maskedValid = false;
-        juce::Rectangle<int> live; // of image, outside which the mask is clear (and image not kept)
-    };
-    DeviceMask deviceMasks[2];
-    // Each plume as last shown, resampled into the cache's pixels.
-    struct PlumeLayer
-    {
-        juce::Image storage; // grown as needed: the layer's size changes with every step
-        juce::Image image;   // the part of `storage` the layer covers
-        juce::Rectangle<int> area;   // cache pixels
-        juce::Rectangle<int> bounds; // editor pixels
-        juce::RectangleList<int> shown; // cache pixels outside which the layer is clear
-    };
-    std::array<PlumeLayer, 2> plumeLayers;
-    int plumeLayersLevel = -1;
-    float plumeLayersPlume = -1.0f, plumeLayersScale = 0.0f;
-    double plumeLayersClock = -1.0;
-    juce::Rectangle<int> plumeLayersBounds;
-    const juce::Image& maskedPictureFor (const juce::String& name, const juce::Image& mask,
-                                         const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area);
-    // Where a decoded picture is not fully transparent, as bands of rows widened by a margin.
-    struct OpaqueOutline
-    {
-        juce::Image source;
-        juce::Path outline;
-        std::vector<int> rowLeft, rowRight; // first and last column not fully transparent, per row
-        std::vector<juce::Point<float>> corners; // the outline as a closed polygon
-    };
-    const OpaqueOutline& outlineFor (const juce::Image&);
-    // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an
-    // opacity weight at its default quality, skipping points whose taps are all fully transparent.
-    // `reached`, when given, gets rectangles of `out` outside which nothing was written.
-    static void resample (const tessockpixels::PixelKernels&, juce::Image& out, const juce::Image& picture, const OpaqueOutline& shown,
-                          const juce::AffineTransform& pictureToOut, float opacity,
-                          juce::RectangleList<int>* reached = nullptr);
-    std::vector<OpaqueOutline> outlines;
-    const juce::Image& deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                                      juce::Rectangle<int>& area);
-    // Only the pixels of out inside `live` (all of them when null) are written.
-    static void stretchMask (const tessockpixels::PixelKernels&, const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                             const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
-                             const juce::Rectangle<int>* live = nullptr);
+    const tessockpixels::PixelKernels& pixels;
+    // The cached scene and the frame; it reads the scene's state.
+    SceneCompositor compositor;
     Timed ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)

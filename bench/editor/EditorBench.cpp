@@ -63,7 +63,7 @@ void scenePaintUncached (benchmark::State& state)
 
     for (auto _ : state)
     {
-        Probe::sceneCache (e) = {};
+        e.sceneCompositor().invalidate();
         paintInto (e, image, scale);
         benchmark::ClobberMemory();
     }

@@ -9,51 +9,8 @@
 #include <string>
 #include <vector>
 
-// The cached scene and its drawing paths, until they have an interface of their own.
-struct TessockEditorProbe
-{
-    static void drawLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
-                           juce::AffineTransform t, float a) { e.drawLayer (g, n, r, t, a); }
-    static void drawSparseLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
-                                 juce::AffineTransform t, float a) { e.drawSparseLayer (g, n, r, t, a); }
-    static void drawMasked (TessockEditor& e, juce::Graphics& g, const juce::String& n, const juce::Image& mask)
-    {
-        e.drawMasked (g, n, mask);
-    }
-    static void repaintDesign (TessockEditor& e, juce::Rectangle<float> r) { e.repaintDesign (r); }
-    static void stretchMask (const juce::Image& mask, const juce::AffineTransform& toDevice, juce::Rectangle<int> area,
-                             juce::Image& out)
-    {
-        TessockEditor::stretchMask (tessockpixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, out);
-    }
-    static void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
-                          float opacity, const tessockpixels::PixelKernels* kernels = nullptr)
-    {
-        TessockEditor::resample (kernels != nullptr ? *kernels : *e.pixels, out, picture, e.outlineFor (picture), t, opacity);
-    }
-
-    static auto& sceneCache (TessockEditor& e) { return e.sceneCache; }
-    static auto& sceneCacheTransform (TessockEditor& e) { return e.sceneCacheTransform; }
-    static auto& drawingSceneCache (TessockEditor& e) { return e.drawingSceneCache; }
-    static auto& composeFrames (TessockEditor& e) { return e.composeFrames; }
-    static auto& blitLayers (TessockEditor& e) { return e.blitLayers; }
-
-    // Drops the plume layers and the composed frame, as a newly opened editor has neither.
-    static void forgetPlumeLayersAndFrame (TessockEditor& e)
-    {
-        for (auto& layer : e.plumeLayers)
-        {
-            layer.image = layer.storage = {};
-            layer.shown.clear();
-        }
-        e.plumeLayersClock = -1.0;
-        e.sceneFrame = {};
-    }
-};
-
 namespace editortest
 {
-using Probe = TessockEditorProbe;
 constexpr float tickDt = 1.0f / 60.0f;
 
 /** The scene's state as the last tick left it. */
@@ -65,6 +22,14 @@ inline juce::Rectangle<float> entry (const TessockEditor& e, const juce::String&
 inline juce::Point<float> point (const TessockEditor& e, const juce::String& name)
 {
     return e.sceneModel().layout().point (name);
+}
+
+/** Resamples a picture as the compositor does for its plumes, with a chosen kernel set or its own. */
+inline void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
+                      float opacity, const tessockpixels::PixelKernels* kernels = nullptr)
+{
+    auto& c = e.sceneCompositor();
+    SceneCompositor::resample (kernels != nullptr ? *kernels : c.kernels(), out, picture, c.outlineFor (picture), t, opacity);
 }
 
 /** The editor's one child of type T, or null (the editor's own components are its children). */

@@ -67,12 +67,12 @@ TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
                 {
                     juce::Graphics g (whole);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    Probe::drawLayer (e, g, "plume", rect, t, 0.7f);
+                    e.sceneCompositor().drawLayer ({ g }, "plume", rect, t, 0.7f);
                 }
                 {
                     juce::Graphics g (sparse);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    Probe::drawSparseLayer (e, g, "plume", rect, t, 0.7f);
+                    e.sceneCompositor().drawSparseLayer (g, "plume", rect, t, 0.7f);
                 }
                 const auto [worst, over] = compare (whole, sparse, 1);
                 EXPECT_LE (worst, 3) << scale << "x, " << turn << " degrees, size " << size;
@@ -108,7 +108,7 @@ TEST (EditorPaintPaths, OurResamplingMatchesTheRenderers)
                     g.setOpacity (opacity);
                     g.drawImageTransformed (image, t);
                 }
-                Probe::resample (e, ours, image, t, opacity);
+                resample (e, ours, image, t, opacity);
 
                 // A step where the renderer starts a run or rounds its sample points differently,
                 // a few more along the picture's turned edges.
@@ -141,7 +141,7 @@ TEST (EditorPaintPaths, StretchedMasksMatchTheRenderersResampling)
             g.drawImageTransformed (mask, toDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
         }
         juce::Image stretched (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-        Probe::stretchMask (mask, toDevice, area, stretched);
+        SceneCompositor::stretchMask (tessockpixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, stretched);
 
         // Inside, the same bilinear steps up to rounding; along the edge the coverage is estimated.
         const juce::Image::BitmapData a (reference, juce::Image::BitmapData::readOnly);
@@ -191,14 +191,12 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
             {
                 juce::Graphics g (clipped);
                 g.addTransform (juce::AffineTransform::scale (scale));
-                Probe::drawMasked (e, g, picture, mask);
+                e.sceneCompositor().drawMasked ({ g }, picture, mask);
             }
             {
                 juce::Graphics g (blitted);
-                g.addTransform (Probe::sceneCacheTransform (e));
-                Probe::drawingSceneCache (e) = true;
-                Probe::drawMasked (e, g, picture, mask);
-                Probe::drawingSceneCache (e) = false;
+                g.addTransform (e.sceneCompositor().cacheTransform());
+                e.sceneCompositor().drawMasked ({ g, true }, picture, mask);
             }
             const auto [worst, over] = compare (clipped, blitted, 2);
             EXPECT_LE (worst, 4) << which << " at " << scale << "x";
@@ -240,7 +238,7 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
                     {
                         auto* row = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
                         kernels->blendRow (row, row, reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
-                                           TessockEditor::weightFor (opacity));
+                                           SceneCompositor::weightFor (opacity));
                     }
                 }
                 // The renderer weights a run's first pixel by a level more than the rest.
@@ -284,7 +282,7 @@ TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
                 for (const auto* kernels : sets)
                 {
                     out.push_back (canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030)));
-                    Probe::resample (e, out.back(), image, t, opacity, kernels);
+                    resample (e, out.back(), image, t, opacity, kernels);
                 }
                 for (size_t i = 1; i < sets.size(); ++i)
                     EXPECT_EQ (compare (out[0], out[i], 0).first, 0)
@@ -319,7 +317,7 @@ TEST (EditorPaintPaths, ReusedPlumeLayersHoldOnlyTheCurrentPlumes)
         }
         ASSERT_GT (state (e).shownPlume, 0.0f);
 
-        Probe::forgetPlumeLayersAndFrame (e);
+        e.sceneCompositor().forgetPlumeLayersAndFrame();
         juce::Image fresh (juce::Image::ARGB, w, h, true);
         paint (fresh);
         EXPECT_EQ (compare (kept, fresh, 0).first, 0) << scale << "x";
@@ -345,9 +343,9 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
         // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
         auto paint = [&] (bool composed)
         {
-            Probe::composeFrames (e) = composed;
-            Probe::blitLayers (e) = composed;
-            Probe::sceneCache (e) = {};
+            e.sceneCompositor().setPaintPath (composed ? SceneCompositor::PaintPath::composedFrame
+                                                       : SceneCompositor::PaintPath::renderer);
+            e.sceneCompositor().invalidate();
             juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));

@@ -170,9 +170,9 @@ TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
     e.setSize (1120, 630);
     auto& recorder = record (e);
 
-    Probe::repaintDesign (e, { 510.0f, 370.0f, 44.0f, 44.0f });
-    Probe::repaintDesign (e, { 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
-    Probe::repaintDesign (e, { -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
+    e.repaintDesign ({ 510.0f, 370.0f, 44.0f, 44.0f });
+    e.repaintDesign ({ 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
+    e.repaintDesign ({ -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
     ASSERT_EQ (recorder.areas.size(), 1u);
     EXPECT_EQ (recorder.areas[0], juce::Rectangle<int> (905 - 2, 555 - 2, 66 + 4, 66 + 4));
 }
@@ -219,7 +219,7 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
 
             if (tick % 105 == 104)
             {
-                Probe::sceneCache (e) = {};
+                e.sceneCompositor().invalidate();
                 juce::Image fresh (juce::Image::ARGB, w, h, true);
                 paintInto (fresh, nullptr);
                 int differing = 0;

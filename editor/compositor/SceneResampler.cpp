@@ -1,6 +1,6 @@
-// TessockEditor's own resampler for the plumes: the software renderer's bilinear taps and
+// The compositor's own resampler for the plumes: the software renderer's bilinear taps and
 // weights, worked out only where a tap touches a pixel that is not fully transparent.
-#include "editor/TessockEditor.h"
+#include "editor/compositor/SceneCompositor.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,7 +65,7 @@ void addEdgeSpans (juce::Point<float> p, juce::Point<float> q, int width, std::v
 }
 } // namespace
 
-void TessockEditor::resample (const tessockpixels::PixelKernels& kernels, juce::Image& out, const juce::Image& picture,
+void SceneCompositor::resample (const tessockpixels::PixelKernels& kernels, juce::Image& out, const juce::Image& picture,
                               const OpaqueOutline& shown, const juce::AffineTransform& pictureToOut, float opacity,
                               juce::RectangleList<int>* reached)
 {

@@ -1,6 +1,6 @@
-// TessockEditor's masks in device pixels: the scene's clip masks stretched to the cache's pixels,
+// The scene's masks in device pixels: the scene's clip masks stretched to the cache's pixels,
 // and the pictures they clip, premultiplied by them.
-#include "editor/TessockEditor.h"
+#include "editor/compositor/SceneCompositor.h"
 
 #include <cmath>
 
@@ -10,11 +10,11 @@ const juce::Image emptyImage;
 
 } // namespace
 
-const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
+const juce::Image& SceneCompositor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
                                                 juce::Rectangle<int>& area)
 {
-    auto& slot = &mask == &scene.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
-    const int version = &mask == &scene.state().dissolveMask ? scene.state().dissolveMaskVersion : scene.state().puffMaskVersion;
+    auto& slot = &mask == &model.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
+    const int version = &mask == &model.state().dissolveMask ? model.state().dissolveMaskVersion : model.state().puffMaskVersion;
     area = mask.getBounds().toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer();
 
     if (slot.source != &mask || slot.version != version || slot.area != area || slot.toDevice != maskToDevice
@@ -30,17 +30,17 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
         if (slot.image.getWidth() != juce::jmax (1, area.getWidth()) || slot.image.getHeight() != juce::jmax (1, area.getHeight()))
             slot.image = juce::Image (juce::Image::SingleChannel, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
 
-        // The scene.state().puff's mask is clear away from the cheeks: only the pixels round its shown cells are
+        // The puff's mask is clear away from the cheeks: only the pixels round its shown cells are
         // worked out (a pixel samples the cells either side of its centre).
         slot.live = slot.image.getBounds();
-        if (&mask == &scene.state().puffMask)
-            slot.live = scene.state().puffCells.isEmpty() ? juce::Rectangle<int>()
-                                            : (scene.state().puffCells.toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer().expanded (1)
+        if (&mask == &model.state().puffMask)
+            slot.live = model.state().puffCells.isEmpty() ? juce::Rectangle<int>()
+                                            : (model.state().puffCells.toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer().expanded (1)
                                                - area.getPosition()).getIntersection (slot.image.getBounds());
 
         const auto toMask = maskToDevice.inverted();
         if (maskToDevice.mat01 == 0.0f && maskToDevice.mat10 == 0.0f)
-            stretchMask (*pixels, mask, maskToDevice, toMask, area, slot.image, &slot.live);
+            stretchMask (pixels, mask, maskToDevice, toMask, area, slot.image, &slot.live);
         else
         {
             slot.live = slot.image.getBounds();
@@ -53,10 +53,10 @@ const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const 
     return slot.image;
 }
 
-const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, const juce::Image& mask,
+const juce::Image& SceneCompositor::maskedPictureFor (const juce::String& name, const juce::Image& mask,
                                                    const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area)
 {
-    auto& slot = &mask == &scene.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
+    auto& slot = &mask == &model.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
     const auto& resampled = deviceMaskFor (mask, maskToDevice, area);
 
     if (slot.picture != name || ! slot.pictureImage.isValid() || slot.pictureImage.getWidth() != resampled.getWidth()
@@ -67,8 +67,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
         slot.pictureImage = juce::Image (juce::Image::ARGB, resampled.getWidth(), resampled.getHeight(), true);
         juce::Graphics g (slot.pictureImage);
         g.addTransform (sceneCacheTransform.translated ((float) -area.getX(), (float) -area.getY()));
-        const juce::ScopedValueSetter<const juce::RectangleList<int>*> notTheCache (cacheClip, nullptr);
-        drawLayer (g, name, entry ("box"), {}, 1.0f);
+        drawLayer (Canvas { g }, name, entry ("box"), {}, 1.0f);
         slot.maskedValid = false;
     }
 
@@ -93,7 +92,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
             const int width = liveRight - liveLeft;
             int first = out.width, last = -1;
             jassert (m.pixelStride == 1); // single-channel images hold one byte a pixel
-            pixels->maskRow (o, in, level, width, first, last);
+            pixels.maskRow (o, in, level, width, first, last);
             if (last >= 0)
             {
                 left = juce::jmin (left, liveLeft + first);
@@ -113,7 +112,7 @@ const juce::Image& TessockEditor::maskedPictureFor (const juce::String& name, co
     return slot.maskedPart;
 }
 
-void TessockEditor::stretchMask (const tessockpixels::PixelKernels& kernels, const juce::Image& mask,
+void SceneCompositor::stretchMask (const tessockpixels::PixelKernels& kernels, const juce::Image& mask,
                                  const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
                                  const juce::Rectangle<int>* live)
 {

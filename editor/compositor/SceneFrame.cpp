@@ -1,6 +1,6 @@
-// TessockEditor's frame: the cached scene with the plumes and the scene.state().haze composed over it in the
+// The scene's frame: the cached scene with the plumes and the haze composed over it in the
 // cache's pixels, kept where nothing changed and copied to the window rectangle by rectangle.
-#include "editor/TessockEditor.h"
+#include "editor/compositor/SceneCompositor.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,7 +37,7 @@ void blendIntoRow (const tessockpixels::PixelKernels& kernels, juce::uint32* row
 }
 } // namespace
 
-juce::uint32 TessockEditor::weightFor (float opacity) noexcept
+juce::uint32 SceneCompositor::weightFor (float opacity) noexcept
 {
     // The renderer takes the opacity as a colour's alpha and weights by one more; along a run of
     // pixels it weights by that times 255 / 256, and copies unweighted from 254 up. (The first
@@ -47,7 +47,7 @@ juce::uint32 TessockEditor::weightFor (float opacity) noexcept
     return weight >= 0xfeu ? 256u : weight;
 }
 
-void TessockEditor::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+void SceneCompositor::copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
 {
     area = area.getIntersection (from.getBounds()).getIntersection (to.getBounds());
     if (area.isEmpty())
@@ -61,7 +61,7 @@ void TessockEditor::copyPixels (const juce::Image& from, juce::Image& to, juce::
         std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
-bool TessockEditor::placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept
+bool SceneCompositor::placedOnWholePixels (const juce::AffineTransform& t, juce::Point<int>& at) noexcept
 {
     // As the renderer decides at its default quality: a translation within 1/8 pixel above whole
     // pixels is a copy, anything else is resampled.
@@ -74,50 +74,51 @@ bool TessockEditor::placedOnWholePixels (const juce::AffineTransform& t, juce::P
     return true;
 }
 
-void TessockEditor::blendIntoCache (const juce::Image& picture, juce::Point<int> at, juce::uint32 weight)
+void SceneCompositor::blendIntoCache (const juce::RectangleList<int>& stale, const juce::Image& picture, juce::Point<int> at,
+                                      juce::uint32 weight)
 {
     const auto placed = (picture.getBounds() + at).getIntersection (sceneCache.getBounds());
-    if (cacheClip == nullptr || placed.isEmpty())
+    if (placed.isEmpty())
         return;
 
     const juce::Image::BitmapData source (picture, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData cache (sceneCache, juce::Image::BitmapData::readWrite);
-    for (const auto& clip : *cacheClip)
+    for (const auto& clip : stale)
     {
         const auto r = clip.getIntersection (placed);
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
             auto* row = reinterpret_cast<juce::uint32*> (cache.getPixelPointer (r.getX(), y));
-            pixels->blendRow (row, row,
+            pixels.blendRow (row, row,
                               reinterpret_cast<const juce::uint32*> (source.getPixelPointer (r.getX() - at.x, y - at.y)),
                               r.getWidth(), weight);
         }
     }
 }
 
-TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
+SceneCompositor::HazePlacement SceneCompositor::placeHaze (juce::Graphics& g)
 {
     HazePlacement placed;
-    const float opacity = scene.hazeAlpha (scene.state().shownHazeClock) * scene.state().shownHaze;
+    const float opacity = model.hazeAlpha (model.state().shownHazeClock) * model.state().shownHaze;
     const auto rect = entry ("haze");
-    const auto* picture = artSet.find ("haze");
+    const auto* picture = editor.artSet.find ("haze");
     if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
         return placed;
 
-    placed.displayScale = artSet.displayScale (g);
+    placed.displayScale = editor.artSet.displayScale (g);
     const auto& image = picture->getImage (placed.displayScale);
     if (! image.isValid())
         return placed;
 
     placed.image = &image;
-    const auto drift = scene.hazeOffset (scene.state().shownHazeClock);
+    const auto drift = model.hazeOffset (model.state().shownHazeClock);
     const auto t = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                        .getTransformToFit (image.getBounds().toFloat(), rect)
                        .followedBy (juce::AffineTransform::translation (drift.x, drift.y))
                        .followedBy (designTransform())
                        .followedBy (sceneCacheTransform);
 
-    // The scene.state().haze is drawn at low quality, so a translation lands on whole pixels: a weighted copy.
+    // The haze is drawn at low quality, so a translation lands on whole pixels: a weighted copy.
     if (image.getFormat() == juce::Image::ARGB && isTranslation (t))
     {
         placed.blit = true;
@@ -127,13 +128,13 @@ TessockEditor::HazePlacement TessockEditor::placeHaze (juce::Graphics& g)
     return placed;
 }
 
-void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement& hazeLayer)
+void SceneCompositor::composeFrame (juce::Rectangle<int> area, const HazePlacement& hazeLayer)
 {
     area = area.getIntersection (sceneFrame.getBounds());
     if (area.isEmpty())
         return;
 
-    // Row by row: the cache's row, the plumes and the scene.state().haze blended over it, packed into the
+    // Row by row: the cache's row, the plumes and the haze blended over it, packed into the
     // frame's three-byte pixels (which the window takes with a plain copy).
     struct Overlay
     {
@@ -143,7 +144,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     };
     Overlay plumes[2];
     int count = 0;
-    if (scene.state().shownPlume > 0.0f)
+    if (model.state().shownPlume > 0.0f)
         for (const auto& layer : plumeLayers)
             if (layer.image.isValid() && layer.area.intersects (area))
                 plumes[count++] = { &layer.image, layer.area.getPosition(), 256u };
@@ -151,7 +152,7 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     for (int i = 0; i < count; ++i)
         plumePixels[i].emplace (*plumes[i].picture, juce::Image::BitmapData::readOnly);
 
-    // The scene.state().haze's part of the area.
+    // The haze's part of the area.
     juce::Rectangle<int> hazed;
     std::optional<juce::Image::BitmapData> hazePixels;
     if (hazeLayer.image != nullptr && hazeLayer.blit)
@@ -178,25 +179,25 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
             if (! plumed)
                 std::memcpy (row, under, (size_t) width * sizeof (juce::uint32));
             plumed = true;
-            blendIntoRow (*pixels, row, area.getX(), y, width, *layer.picture, *plumePixels[i], layer.at, layer.weight);
+            blendIntoRow (pixels, row, area.getX(), y, width, *layer.picture, *plumePixels[i], layer.at, layer.weight);
         }
         if (plumed)
             under = row;
 
         if (y >= hazed.getY() && y < hazed.getBottom())
         {
-            // The scene.state().haze blended and packed in one pass; the rest of the row packed as it is.
+            // The haze blended and packed in one pass; the rest of the row packed as it is.
             const int left = hazed.getX() - area.getX(), right = hazed.getRight() - area.getX();
             auto* out = frame.getPixelPointer (area.getX(), y);
-            pixels->packRow (out, under, left);
-            pixels->blendPackRow (out + 3 * left, under + left,
+            pixels.packRow (out, under, left);
+            pixels.blendPackRow (out + 3 * left, under + left,
                           reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
                                                                                               y - hazeLayer.offset.y)),
                           right - left, hazeLayer.weight);
-            pixels->packRow (out + 3 * right, under + right, width - right);
+            pixels.packRow (out + 3 * right, under + right, width - right);
             continue;
         }
-        pixels->packRow (frame.getPixelPointer (area.getX(), y), under, width);
+        pixels.packRow (frame.getPixelPointer (area.getX(), y), under, width);
     }
 
     if (hazeLayer.image == nullptr || hazeLayer.blit)
@@ -206,14 +207,14 @@ void TessockEditor::composeFrame (juce::Rectangle<int> area, const HazePlacement
     g.reduceClipRegion (area);
     g.addTransform (sceneCacheTransform);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto drift = scene.hazeOffset (scene.state().shownHazeClock);
-    drawLayer (g, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
-               scene.hazeAlpha (scene.state().shownHazeClock) * scene.state().shownHaze);
+    const auto drift = model.hazeOffset (model.state().shownHazeClock);
+    drawLayer (Canvas { g }, "haze", entry ("haze"), juce::AffineTransform::translation (drift.x, drift.y),
+               model.hazeAlpha (model.state().shownHazeClock) * model.state().shownHaze);
 }
 
-void TessockEditor::paintFrame (juce::Graphics& g)
+void SceneCompositor::paintFrame (juce::Graphics& g)
 {
-    const auto content = getContentBounds();
+    const auto content = editor.getContentBounds();
     const float k = sceneCacheScale;
     if (! sceneFrame.isValid() || sceneFrame.getBounds() != sceneCache.getBounds())
     {
@@ -227,7 +228,7 @@ void TessockEditor::paintFrame (juce::Graphics& g)
             .getIntersection (sceneFrame.getBounds());
     };
 
-    // A scene.state().plume step changes the frame only where a scene.state().plume was drawn or is now.
+    // A plume step changes the frame only where a plume was drawn or is now.
     {
         juce::RectangleList<int> before;
         for (const auto& layer : plumeLayers)
