@@ -4,6 +4,7 @@
 // takes it with plain copies.
 #pragma once
 
+#include "editor/compositor/SceneLayerOrder.h"
 #include "editor/model/SceneModel.h"
 #include "editor/pixels/PixelKernels.h"
 #include "kit/EditorBase.h"
@@ -97,7 +98,14 @@ public:
     const tessockpixels::PixelKernels& kernels() const noexcept { return pixels; }
 
 private:
+    // Layers 1 to 13 in the order of SceneLayerOrder.inc, each drawn where the canvas allows.
     void paintSceneLayers (const Canvas&);
+    void drawCachedLayer (const Canvas&, SceneLayer);
+    void drawNeedle (const Canvas&);
+    void drawBox (const Canvas&);
+    void drawLids (const Canvas&);
+    void drawLampLight (const Canvas&);
+    void drawAshFall (const Canvas&);
     void drawScrews (const Canvas&);
     void drawMoth (const Canvas&);
     const juce::Path& opaqueOutline (const juce::Image&);

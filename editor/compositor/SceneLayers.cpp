@@ -13,92 +13,128 @@ juce::String boxName (int level) { return "box" + juce::String (20 * level); }
 
 void SceneCompositor::paintSceneLayers (const Canvas& c)
 {
-    auto& g = c.g;
-    using juce::AffineTransform;
+    for (const auto layer : sceneLayerOrder)
+        if (layer != SceneLayer::plumes && layer != SceneLayer::haze)
+            drawCachedLayer (c, layer);
+}
 
+void SceneCompositor::drawCachedLayer (const Canvas& c, SceneLayer layer)
+{
+    const auto& s = model.state();
+    switch (layer)
+    {
+        case SceneLayer::needle:     drawNeedle (c); break;
+        case SceneLayer::meterCover: drawLayer (c, "meterCover", entry ("meterCover"), {}, 1.0f); break;
+        case SceneLayer::box:        drawBox (c); break;
+        case SceneLayer::puff:       if (s.shownPuff > 0.0f) drawMasked (c, "puff", s.puffMask); break;
+        case SceneLayer::lids:       drawLids (c); break;
+        case SceneLayer::knobBody:   drawLayer (c, "knobBody", entry ("knobBody"), {}, 1.0f); break;
+        case SceneLayer::knob:
+        {
+            const auto pivot = point ("knobPivot");
+            drawLayer (c, "knob", entry ("knob"),
+                       juce::AffineTransform::rotation ((s.knobAngle - entry ("knobAngle").getX()) * degrees, pivot.x, pivot.y), 1.0f);
+            break;
+        }
+        case SceneLayer::label:      drawLayer (c, "label", entry ("label"), {}, 1.0f); break;
+        case SceneLayer::lamp:       drawLayer (c, "lamp", entry ("lamp"), {}, 1.0f); break;
+        case SceneLayer::lampLight:  drawLampLight (c); break;
+        case SceneLayer::ashFall:    drawAshFall (c); break;
+        case SceneLayer::ashHeap:    drawLayer (c, "ashHeap", entry ("ashHeap"), {}, s.shownAshHeap); break;
+        case SceneLayer::screws:     drawScrews (c); break;
+        case SceneLayer::moth:       drawMoth (c); break;
+        case SceneLayer::plumes:
+        case SceneLayer::haze:       break; // over the cache: paintOverlays and the frame
+    }
+}
+
+void SceneCompositor::drawNeedle (const Canvas& c)
+{
     // The dial's round clip costs an edge table over the area being painted, so it is made only
     // where the dial is being painted, and over the dial's own pixels.
-    if (const auto dialArea = entry ("meterFace").transformedBy (designTransform()).getSmallestIntegerContainer();
-        g.clipRegionIntersects (dialArea))
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        // The needle is resampled by our own taps and only then drawn through the dial's round clip.
-        const Canvas throughClip { g, c.cache, c.rows, true };
-        juce::Path face;
-        face.addEllipse (entry ("meterFace"));
-        g.reduceClipRegion (dialArea);
-        g.reduceClipRegion (face, designTransform());
-        const auto pivot = point ("needlePivot");
-        drawLayer (throughClip, "needle", entry ("needle"), AffineTransform::rotation (model.state().shownNeedle * degrees, pivot.x, pivot.y), 1.0f);
-    }
+    auto& g = c.g;
+    const auto dialArea = entry ("meterFace").transformedBy (designTransform()).getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (dialArea))
+        return;
 
-    drawLayer (c, "meterCover", entry ("meterCover"), {}, 1.0f);
+    juce::Graphics::ScopedSaveState state (g);
+    // The needle is resampled by our own taps and only then drawn through the dial's round clip.
+    const Canvas throughClip { g, c.cache, c.rows, true };
+    juce::Path face;
+    face.addEllipse (entry ("meterFace"));
+    g.reduceClipRegion (dialArea);
+    g.reduceClipRegion (face, designTransform());
+    const auto pivot = point ("needlePivot");
+    drawLayer (throughClip, "needle", entry ("needle"),
+               juce::AffineTransform::rotation (model.state().shownNeedle * degrees, pivot.x, pivot.y), 1.0f);
+}
 
-    if (model.state().boxFade < 1.0f && model.state().previousLevel != model.state().shownLevel)
+void SceneCompositor::drawBox (const Canvas& c)
+{
+    const auto& s = model.state();
+    if (s.boxFade < 1.0f && s.previousLevel != s.shownLevel)
     {
-        drawLayer (c, boxName (model.state().previousLevel), entry ("box"), {}, 1.0f);
-        drawMasked (c, boxName (model.state().shownLevel), model.state().dissolveMask);
+        drawLayer (c, boxName (s.previousLevel), entry ("box"), {}, 1.0f);
+        drawMasked (c, boxName (s.shownLevel), s.dissolveMask);
     }
     else
     {
-        drawLayer (c, boxName (model.state().shownLevel), entry ("box"), {}, 1.0f);
+        drawLayer (c, boxName (s.shownLevel), entry ("box"), {}, 1.0f);
     }
+}
 
-    if (model.state().shownPuff > 0.0f)
-        drawMasked (c, "puff", model.state().puffMask);
+void SceneCompositor::drawLids (const Canvas& c)
+{
+    if (! model.state().eyesClosed)
+        return;
 
-    if (model.state().eyesClosed)
+    const juce::String n (20 * model.state().shownLevel);
+    for (auto* side : { "L", "R" })
     {
-        const juce::String n (20 * model.state().shownLevel);
-        for (auto* side : { "L", "R" })
-        {
-            const auto lid = "lid" + juce::String (side) + n;
-            if (editor.artSet.find (lid) != nullptr)
-                drawLayer (c, lid, entry (lid), {}, 1.0f);
-            else
-                drawLayer (c, "lid" + juce::String (side), entry ("eye" + juce::String (side) + n), {}, 1.0f);
-        }
+        const auto lid = "lid" + juce::String (side) + n;
+        if (editor.artSet.find (lid) != nullptr)
+            drawLayer (c, lid, entry (lid), {}, 1.0f);
+        else
+            drawLayer (c, "lid" + juce::String (side), entry ("eye" + juce::String (side) + n), {}, 1.0f);
     }
+}
 
-    drawLayer (c, "knobBody", entry ("knobBody"), {}, 1.0f);
-    const auto knobPivot = point ("knobPivot");
-    drawLayer (c, "knob", entry ("knob"),
-               AffineTransform::rotation ((model.state().knobAngle - entry ("knobAngle").getX()) * degrees, knobPivot.x, knobPivot.y), 1.0f);
-    drawLayer (c, "label", entry ("label"), {}, 1.0f);
-    drawLayer (c, "lamp", entry ("lamp"), {}, 1.0f);
+void SceneCompositor::drawLampLight (const Canvas& c)
+{
+    const auto& s = model.state();
+    if (s.shownLampLit <= 0.0f)
+        return;
 
-    if (model.state().shownLampLit > 0.0f)
+    drawLayer (c, "lampLit", entry ("lampLit"), {}, s.shownLampLit);
+    const auto centre = point ("lampCentre");
+    drawLayer (c, "lampRays", entry ("lampRays"),
+               juce::AffineTransform::scale (s.shownLampScale, s.shownLampScale, centre.x, centre.y), s.shownLampLit);
+}
+
+void SceneCompositor::drawAshFall (const Canvas& c)
+{
+    const auto& s = model.state();
+    if (s.shownAshFall >= 1.0f)
+        return;
+
+    auto& g = c.g;
+    juce::Graphics::ScopedSaveState state (g);
+    const auto clip = model.ashClip().transformedBy (designTransform()).getSmallestIntegerContainer();
+    g.reduceClipRegion (clip);
+    // The falling ash's clip is whole pixels of the cache too.
+    juce::RectangleList<int> ashStale;
+    if (c.rows != nullptr)
     {
-        drawLayer (c, "lampLit", entry ("lampLit"), {}, model.state().shownLampLit);
-        const auto centre = point ("lampCentre");
-        drawLayer (c, "lampRays", entry ("lampRays"),
-                   AffineTransform::scale (model.state().shownLampScale, model.state().shownLampScale, centre.x, centre.y), model.state().shownLampLit);
+        ashStale = *c.rows;
+        ashStale.clipTo (clip.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer());
     }
-
-    if (model.state().shownAshFall < 1.0f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        const auto clip = model.ashClip().transformedBy (designTransform()).getSmallestIntegerContainer();
-        g.reduceClipRegion (clip);
-        // The falling ash's clip is whole pixels of the cache too.
-        juce::RectangleList<int> ashStale;
-        if (c.rows != nullptr)
-        {
-            ashStale = *c.rows;
-            ashStale.clipTo (clip.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer());
-        }
-        const Canvas clipped { g, c.cache, c.rows != nullptr ? &ashStale : nullptr, c.throughClip };
-        const float f = model.state().shownAshFall;
-        const float opacity = f < 0.1f ? f / 0.1f : 1.0f - SceneModel::smoothstep ((f - 0.55f) / 0.45f);
-        const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
-        const auto o = model.tipOffset (model.state().ashLevel);
-        drawLayer (clipped, "ashFall", entry ("ashFall"),
-                   AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
-    }
-
-    drawLayer (c, "ashHeap", entry ("ashHeap"), {}, model.state().shownAshHeap);
-    drawScrews (c);
-    drawMoth (c);
+    const Canvas clipped { g, c.cache, c.rows != nullptr ? &ashStale : nullptr, c.throughClip };
+    const float f = s.shownAshFall;
+    const float opacity = f < 0.1f ? f / 0.1f : 1.0f - SceneModel::smoothstep ((f - 0.55f) / 0.45f);
+    const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
+    const auto o = model.tipOffset (s.ashLevel);
+    drawLayer (clipped, "ashFall", entry ("ashFall"),
+               juce::AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
 }
 
 SceneCompositor::LayerPlacement SceneCompositor::placeLayer (juce::Graphics& g, const juce::String& name,
