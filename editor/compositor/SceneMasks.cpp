@@ -8,6 +8,49 @@ namespace
 {
 const juce::Image emptyImage;
 
+// One output pixel's two source cells along a line, the weight of the second (0..255) and how much
+// of the pixel the stretched mask covers (0..256).
+struct StretchTap
+{
+    int i0, i1, f, cover;
+};
+
+// The taps of `count` output pixels sampling a mask line `size` cells long at pixel centres, as the
+// renderer does, clamped at the mask's edges; the stretched mask spans lo..hi output pixels.
+std::vector<StretchTap> stretchTaps (int count, int size, float scale, float offset, float lo, float hi)
+{
+    std::vector<StretchTap> result ((size_t) count);
+    for (int d = 0; d < count; ++d)
+    {
+        const float source = ((float) d + 0.5f) * scale + offset - 0.5f;
+        const int hiRes = juce::roundToInt (source * 256.0f);
+        int i0 = hiRes >> 8, f = hiRes & 255;
+        int i1 = i0 + 1;
+        if (i0 < 0) { i0 = i1 = 0; f = 0; }
+        if (i1 > size - 1) { i0 = juce::jmin (i0, size - 1); i1 = i0; f = 0; }
+        const float inside = juce::jlimit (0.0f, 1.0f, juce::jmin (hi, (float) d + 1.0f) - juce::jmax (lo, (float) d));
+        result[(size_t) d] = { i0, i1, f, juce::roundToInt (inside * 256.0f) };
+    }
+    return result;
+}
+
+// The columns between the first and last whole cover, all of them wholly covered (else none).
+void wholeCoverSpan (const std::vector<StretchTap>& xs, int& innerLeft, int& innerRight)
+{
+    const int w = (int) xs.size();
+    innerLeft = 0;
+    innerRight = w;
+    while (innerLeft < w && xs[(size_t) innerLeft].cover != 256)
+        ++innerLeft;
+    while (innerRight > innerLeft && xs[(size_t) innerRight - 1].cover != 256)
+        --innerRight;
+    for (int x = innerLeft; x < innerRight; ++x)
+        if (xs[(size_t) x].cover != 256)
+        {
+            innerLeft = innerRight = 0; // never for a stretch, but kept exact
+            return;
+        }
+}
 } // namespace
 
 const juce::Image& SceneCompositor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
@@ -113,8 +156,8 @@ const juce::Image& SceneCompositor::maskedPictureFor (const juce::String& name, 
 }
 
 void SceneCompositor::stretchMask (const tessockpixels::PixelKernels& kernels, const juce::Image& mask,
-                                 const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask, juce::Rectangle<int> area, juce::Image& out,
-                                 const juce::Rectangle<int>* live)
+                                   const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask,
+                                   juce::Rectangle<int> area, juce::Image& out, const juce::Rectangle<int>* live)
 {
     // The masks are only ever stretched, never turned: bilinear weights per column and per row are
     // worked out once, sampling at pixel centres as the renderer does, clamped at the mask's edges,
@@ -125,43 +168,16 @@ void SceneCompositor::stretchMask (const tessockpixels::PixelKernels& kernels, c
     const float top = maskToDevice.getTranslationY() - (float) area.getY();
     const float right = left + (float) mw * maskToDevice.mat00, bottom = top + (float) mh * maskToDevice.mat11;
 
-    struct Tap { int i0, i1, f, cover; };
-    auto taps = [] (int count, int size, float scale, float offset, float lo, float hi)
-    {
-        std::vector<Tap> result ((size_t) count);
-        for (int d = 0; d < count; ++d)
-        {
-            const float source = ((float) d + 0.5f) * scale + offset - 0.5f;
-            const int hiRes = juce::roundToInt (source * 256.0f);
-            int i0 = hiRes >> 8, f = hiRes & 255;
-            int i1 = i0 + 1;
-            if (i0 < 0) { i0 = i1 = 0; f = 0; }
-            if (i1 > size - 1) { i0 = juce::jmin (i0, size - 1); i1 = i0; f = 0; }
-            const float inside = juce::jlimit (0.0f, 1.0f, juce::jmin (hi, (float) d + 1.0f) - juce::jmax (lo, (float) d));
-            result[(size_t) d] = { i0, i1, f, juce::roundToInt (inside * 256.0f) };
-        }
-        return result;
-    };
-    const auto xs = taps (w, mw, toMask.mat00, toMask.mat02 + (float) area.getX() * toMask.mat00, left, right);
-    const auto ys = taps (h, mh, toMask.mat11, toMask.mat12 + (float) area.getY() * toMask.mat11, top, bottom);
+    const auto xs = stretchTaps (w, mw, toMask.mat00, toMask.mat02 + (float) area.getX() * toMask.mat00, left, right);
+    const auto ys = stretchTaps (h, mh, toMask.mat11, toMask.mat12 + (float) area.getY() * toMask.mat11, top, bottom);
 
     // Separably: each mask row a cell is read from is first stretched across the output's
     // columns, then each output row blends its two stretched rows. Both steps keep whole sums
     // (a stretched value is at most 255 x 256), so the four weighted taps add up as one sum.
     const juce::Image::BitmapData src (mask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
-    // The columns between the first and last whole cover.
-    int innerLeft = 0, innerRight = w;
-    while (innerLeft < w && xs[(size_t) innerLeft].cover != 256)
-        ++innerLeft;
-    while (innerRight > innerLeft && xs[(size_t) innerRight - 1].cover != 256)
-        --innerRight;
-    for (int x = innerLeft; x < innerRight; ++x)
-        if (xs[(size_t) x].cover != 256)
-        {
-            innerLeft = innerRight = 0; // never for a stretch, but kept exact
-            break;
-        }
+    int innerLeft = 0, innerRight = 0;
+    wholeCoverSpan (xs, innerLeft, innerRight);
     const auto written = live != nullptr ? live->getIntersection (out.getBounds()) : out.getBounds();
     const int liveLeft = written.getX(), liveRight = written.getRight();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -32,21 +33,22 @@ void forEachCell (juce::Image& image, Fn&& fn)
             fn (x, y, line[x * data.pixelStride]);
     }
 }
-} // namespace
-
-void SceneModel::buildSceneImages()
+// The mask cells over the "box" rectangle, each standing for the design point at its centre.
+struct CellGrid
 {
-    const auto box = entry ("box");
-    const int w = juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f));
-    const int h = juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f));
+    juce::Rectangle<float> box;
+    int w, h;
 
-    auto cellPoint = [box, w, h] (int x, int y)
+    juce::Point<float> point (int x, int y) const
     {
-        return juce::Point<float> (box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
-                                   box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h);
-    };
+        return { box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
+                 box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h };
+    }
+};
 
-    // Three octaves of value noise.
+// Three octaves of value noise, one sum per cell, row after row.
+std::vector<float> valueNoise (int w, int h)
+{
     std::vector<float> sums ((size_t) (w * h), 0.0f);
     juce::Random noiseRandom (0x4E4F4953);
     for (int octave = 0; octave < 3; ++octave)
@@ -77,17 +79,21 @@ void SceneModel::buildSceneImages()
             }
         }
     }
+    return sums;
+}
 
-    // Equalise to an even spread over 0..255.
+// The value noise equalised to an even spread over 0..255, flat mid-grey over the calm ellipse.
+juce::Image dissolveNoiseOver (const CellGrid& cells, juce::Rectangle<float> calm)
+{
+    const int w = cells.w, h = cells.h;
+    const auto sums = valueNoise (w, h);
     std::vector<float> sorted (sums);
     std::sort (sorted.begin(), sorted.end());
     const float spread = 255.0f / (float) juce::jmax (w * h - 1, 1);
-
-    const auto calm = entry ("cigarettes");
     const bool hasCalm = calm.getWidth() > 0.0f && calm.getHeight() > 0.0f;
 
-    dissolveNoise = juce::Image (juce::Image::SingleChannel, w, h, false);
-    forEachCell (dissolveNoise, [&] (int x, int y, juce::uint8& cell)
+    juce::Image noise (juce::Image::SingleChannel, w, h, false);
+    forEachCell (noise, [&] (int x, int y, juce::uint8& cell)
     {
         const float sum = sums[(size_t) (y * w + x)];
         const auto k = std::lower_bound (sorted.begin(), sorted.end(), sum) - sorted.begin();
@@ -96,28 +102,23 @@ void SceneModel::buildSceneImages()
         // Flat mid-grey over the cigarettes, so they swap all at once mid-dissolve.
         if (hasCalm)
         {
-            const float u = 1.0f - smoothstep ((ellipseDistance (cellPoint (x, y), calm) - 0.75f) * 2.0f);
+            const float u = 1.0f - SceneModel::smoothstep ((ellipseDistance (cells.point (x, y), calm) - 0.75f) * 2.0f);
             n = (float) juce::roundToInt (n + (128.0f - n) * u);
         }
         cell = toByte (n);
     });
+    return noise;
+}
 
-    dissolveMask = juce::Image (juce::Image::SingleChannel, w, h, true);
-
-    const juce::Rectangle<float> cheeks[] = { entry ("puffCheekL"), entry ("puffCheekR") };
-    std::vector<juce::Rectangle<float>> keeps;
-    for (int i = 0;; ++i)
+// Per cell the distance from the cheek centres (0 there, 255 at the rims and beyond), and 255 in
+// and close round the keep rectangles.
+juce::Image cheekFieldOver (const CellGrid& cells, std::initializer_list<juce::Rectangle<float>> cheeks,
+                            const std::vector<juce::Rectangle<float>>& keeps)
+{
+    juce::Image field (juce::Image::SingleChannel, cells.w, cells.h, false);
+    forEachCell (field, [&] (int x, int y, juce::uint8& cell)
     {
-        const auto keep = entry ("puffKeep" + juce::String (i));
-        if (keep.getWidth() <= 0.0f || keep.getHeight() <= 0.0f)
-            break;
-        keeps.push_back (keep);
-    }
-
-    cheekField = juce::Image (juce::Image::SingleChannel, w, h, false);
-    forEachCell (cheekField, [&] (int x, int y, juce::uint8& cell)
-    {
-        const auto p = cellPoint (x, y);
+        const auto p = cells.point (x, y);
         float d = 1.0f;
         for (const auto& cheek : cheeks)
             if (cheek.getWidth() > 0.0f && cheek.getHeight() > 0.0f)
@@ -128,12 +129,33 @@ void SceneModel::buildSceneImages()
             const float g = juce::jmax (juce::jmax (p.y - keep.getBottom(), keep.getY() - p.y),
                                         juce::jmax (p.x - keep.getRight(), keep.getX() - p.x))
                             / 6.0f;
-            d = juce::jmax (d, 1.0f - smoothstep (g));
+            d = juce::jmax (d, 1.0f - SceneModel::smoothstep (g));
         }
         cell = toByte (juce::jlimit (0.0f, 1.0f, d) * 255.0f);
     });
+    return field;
+}
+} // namespace
 
-    puffMask = juce::Image (juce::Image::SingleChannel, w, h, true);
+void SceneModel::buildSceneImages()
+{
+    const auto box = entry ("box");
+    const CellGrid cells { box, juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f)),
+                           juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f)) };
+
+    dissolveNoise = dissolveNoiseOver (cells, entry ("cigarettes"));
+    dissolveMask = juce::Image (juce::Image::SingleChannel, cells.w, cells.h, true);
+
+    std::vector<juce::Rectangle<float>> keeps;
+    for (int i = 0;; ++i)
+    {
+        const auto keep = entry ("puffKeep" + juce::String (i));
+        if (keep.getWidth() <= 0.0f || keep.getHeight() <= 0.0f)
+            break;
+        keeps.push_back (keep);
+    }
+    cheekField = cheekFieldOver (cells, { entry ("puffCheekL"), entry ("puffCheekR") }, keeps);
+    puffMask = juce::Image (juce::Image::SingleChannel, cells.w, cells.h, true);
 }
 
 void SceneModel::releaseImages()

@@ -152,14 +152,23 @@ int tapsRow (std::uint32_t* line, int count, int px, int py, int dx, int dy, con
     return i;
 }
 
-// The kernel set of L: each row's whole steps, then the rest by the `narrower` set (none for the
+// The kernel set of L: each row's whole steps, then the rest. Kernels that may write a pixel twice
+// with the same result finish a row of at least one step with a last step that ends at the row's
+// end, overlapping the one before; the others hand the rest to the `narrower` set (none for the
 // plain one, whose steps are single pixels).
 template <class L, const PixelKernels& (*narrower)() noexcept>
 struct KernelSet
 {
+    // Where the last step starts when it is to end at the row's end, or -1 for none.
+    static int lastStep (int done, int count) noexcept
+    {
+        return done < count && count >= L::width ? count - L::width : -1;
+    }
+
     static void blendRowAll (std::uint32_t* dest, const std::uint32_t* under, const std::uint32_t* source, int count,
                              std::uint32_t weight) noexcept
     {
+        // In place a pixel must not be blended twice: the rest goes to the narrower set.
         const int done = blendRow<L> (dest, under, source, count, weight);
         if constexpr (narrower != nullptr)
             if (done < count)
@@ -170,7 +179,9 @@ struct KernelSet
                                  std::uint32_t weight) noexcept
     {
         const int done = blendPackRow<L> (rgb, under, source, count, weight);
-        if constexpr (narrower != nullptr)
+        if (const int at = lastStep (done, count); at >= 0)
+            L::pack (rgb + 3 * at, blend<L> (L::load (source + at), L::load (under + at), weight));
+        else if constexpr (narrower != nullptr)
             if (done < count)
                 narrower().blendPackRow (rgb + 3 * done, under + done, source + done, count - done, weight);
     }
@@ -178,7 +189,9 @@ struct KernelSet
     static void packRowAll (std::uint8_t* rgb, const std::uint32_t* argb, int count) noexcept
     {
         const int done = packRow<L> (rgb, argb, count);
-        if constexpr (narrower != nullptr)
+        if (const int at = lastStep (done, count); at >= 0)
+            L::pack (rgb + 3 * at, L::load (argb + at));
+        else if constexpr (narrower != nullptr)
             if (done < count)
                 narrower().packRow (rgb + 3 * done, argb + done, count - done);
     }
@@ -187,7 +200,17 @@ struct KernelSet
                             int& last) noexcept
     {
         const int done = maskRow<L> (out, in, levels, count, first, last);
-        if constexpr (narrower != nullptr)
+        if (const int at = lastStep (done, count); at >= 0)
+        {
+            int stepFirst = count, stepLast = -1;
+            maskRow<L> (out + at, in + at, levels + at, L::width, stepFirst, stepLast);
+            if (stepLast >= 0)
+            {
+                first = first < at + stepFirst ? first : at + stepFirst;
+                last = last > at + stepLast ? last : at + stepLast;
+            }
+        }
+        else if constexpr (narrower != nullptr)
             if (done < count)
             {
                 int restFirst = count, restLast = -1;
@@ -203,10 +226,13 @@ struct KernelSet
     static void stretchRowAll (std::uint8_t* out, const std::uint16_t* upper, const std::uint16_t* lower, int count,
                                int f) noexcept
     {
+        constexpr int step = 4 * L::width;
         const int done = stretchRow<L> (out, upper, lower, count, f);
         if (done >= count)
             return;
-        if constexpr (narrower != nullptr)
+        if (count >= step)
+            stretchRow<L> (out + count - step, upper + count - step, lower + count - step, step, f);
+        else if constexpr (narrower != nullptr)
             narrower().stretchRow (out + done, upper + done, lower + done, count - done, f);
         else
         {
@@ -228,7 +254,9 @@ struct KernelSet
                             int stride, std::uint32_t weight) noexcept
     {
         const int done = tapsRow<L> (line, count, px, py, dx, dy, base, stride, weight);
-        if constexpr (narrower != nullptr)
+        if (const int at = lastStep (done, count); at >= 0)
+            tapsRow<L> (line + at, L::width, px + at * dx, py + at * dy, dx, dy, base, stride, weight);
+        else if constexpr (narrower != nullptr)
             if (done < count)
                 narrower().tapsRow (line + done, count - done, px + done * dx, py + done * dy, dx, dy, base, stride, weight);
     }
