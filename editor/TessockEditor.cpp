@@ -1,5 +1,5 @@
-// TessockEditor: construction, face choice, layout, the scene's layer stack and the drawing and
-// repaint helpers every tick uses.
+// TessockEditor: construction and destruction, face choice, layout, the scene tick that applies the
+// model's changes as repaints, and the drawing operations, which the compositor carries out.
 #include "editor/TessockEditor.h"
 
 #include "common/TessockArtSource.h"
