@@ -341,10 +341,10 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
         ASSERT_LT (state (e).boxFade, 1.0f);
 
         // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
-        auto paint = [&] (bool composed)
+        using Path = SceneCompositor::PaintPath;
+        auto paint = [&] (Path path)
         {
-            e.sceneCompositor().setPaintPath (composed ? SceneCompositor::PaintPath::composedFrame
-                                                       : SceneCompositor::PaintPath::renderer);
+            e.sceneCompositor().setPaintPath (path);
             e.sceneCompositor().invalidate();
             juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);
             juce::Graphics g (image);
@@ -352,12 +352,15 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
             e.paintEntireComponent (g, false);
             return image;
         };
-        const auto straight = paint (false);
-        const auto composed = paint (true);
-        // The renderer weights the first pixel of each run a level apart from the rest; the frame
-        // weights them all alike.
-        const auto [worst, over] = compare (straight, composed, 0);
-        EXPECT_LE (worst, 1) << scale << "x";
-        EXPECT_LT (over, 3 * straight.getHeight()) << scale << "x";
+        const auto straight = paint (Path::renderer);
+        for (auto path : { Path::composedFrame, Path::cacheAndOverlays })
+        {
+            const auto ours = paint (path);
+            // The renderer weights the first pixel of each run a level apart from the rest; our
+            // blends weight them all alike.
+            const auto [worst, over] = compare (straight, ours, 0);
+            EXPECT_LE (worst, 1) << scale << "x, path " << (int) path;
+            EXPECT_LT (over, 3 * straight.getHeight()) << scale << "x, path " << (int) path;
+        }
     }
 }
