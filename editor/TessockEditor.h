@@ -37,6 +37,14 @@ public:
     /** Maps design pixels to editor pixels. */
     juce::AffineTransform designTransform() const;
 
+    // The scene's level quantiser and smoothing steps, which the model holds.
+    static int quantiseLevel (float value, int previousLevel) { return SceneModel::quantiseLevel (value, previousLevel); }
+    static float approach (float current, float target, float dt, float tau)
+    {
+        return SceneModel::approach (current, target, dt, tau);
+    }
+    static float smoothstep (float t) { return SceneModel::smoothstep (t); }
+
     /** The scene's state and its tick (scene mode; at rest on the plain face). */
     const SceneModel& sceneModel() const noexcept { return scene; }
     SceneModel& sceneModel() noexcept { return scene; }

@@ -200,10 +200,10 @@ bool SceneCompositor::updatePlumeLayers()
         else
         {
             drawn.clipTo (layer.storage.getBounds());
-            juce::Image::BitmapData pixels (layer.storage, juce::Image::BitmapData::readWrite);
+            juce::Image::BitmapData stored (layer.storage, juce::Image::BitmapData::readWrite);
             for (const auto& r : drawn)
                 for (int y = r.getY(); y < r.getBottom(); ++y)
-                    std::memset (pixels.getPixelPointer (r.getX(), y), 0, (size_t) (r.getWidth() * pixels.pixelStride));
+                    std::memset (stored.getPixelPointer (r.getX(), y), 0, (size_t) (r.getWidth() * stored.pixelStride));
         }
         layer.image = layer.storage.getClippedImage ({ layer.area.getWidth(), layer.area.getHeight() });
 

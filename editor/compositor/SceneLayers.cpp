@@ -281,13 +281,12 @@ void SceneCompositor::drawScrews (const Canvas& c)
         if (k > 0.0f)
         {
             const auto floor = entry ("screwFloor" + juce::String (i));
-            const auto c = juce::Point<float> (floor.getX(), floor.getY() + 3.0f).transformedBy (designTransform());
+            const auto centre = juce::Point<float> (floor.getX(), floor.getY() + 3.0f).transformedBy (designTransform());
             juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (juce::AffineTransform::scale (1.0f, 0.35f, c.x, c.y));
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (k), c,
-                                                     juce::Colours::black.withAlpha (0.0f), c.translated (11.0f * s, 0.0f),
-                                                     true));
-            g.fillEllipse (c.x - 11.0f * s, c.y - 11.0f * s, 22.0f * s, 22.0f * s);
+            g.addTransform (juce::AffineTransform::scale (1.0f, 0.35f, centre.x, centre.y));
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (k), centre, juce::Colours::black.withAlpha (0.0f),
+                                                     centre.translated (11.0f * s, 0.0f), true));
+            g.fillEllipse (centre.x - 11.0f * s, centre.y - 11.0f * s, 22.0f * s, 22.0f * s);
         }
 
         const juce::String name ("screw" + juce::String (i));

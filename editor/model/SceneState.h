@@ -46,8 +46,8 @@ struct SceneState
     juce::Random random { 0x54657373 };
     bool hazeTick = false;
 
-    // Not the Part's own: where the puff mask shows, worked out with it, and a count of each
-    // mask's changes, so the cached device masks know when to follow.
+    // Beside those: where the puff mask shows, worked out with it, and a count of each mask's
+    // changes, so the cached device masks know when to follow.
     juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
     juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
