@@ -271,7 +271,7 @@ void SceneCompositor::drawMasked (const Canvas& c, const juce::String& name, con
 void SceneCompositor::drawScrews (const Canvas& c)
 {
     auto& g = c.g;
-    if (model.state().shownScrewFall <= 0.0f)
+    if (! model.state().screwsDrawn)
         return;
 
     const float k = 0.35f * SceneModel::smoothstep ((model.state().shownScrewFall - 0.7f) / 0.3f);

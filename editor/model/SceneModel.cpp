@@ -25,6 +25,7 @@ void SceneModel::setUp (Setting setting)
     const int start = juce::jlimit (0, 5, (int) std::nearbyint (setting.raw / 20.0f));
     levelTarget = shownLevel = previousLevel = quantiseLevel (setting.raw, start);
     screwFall = shownScrewFall = shownLevel == 5 ? 1.0f : 0.0f;
+    screwsDrawn = shownLevel == 5;
     knobAngle = (2.0f * setting.normalised - 1.0f) * 135.0f;
     buildSceneImages();
 }
@@ -163,7 +164,9 @@ void SceneModel::tickBox (float dt, float squeeze)
 {
     levelTarget = quantiseLevel (squeeze, levelTarget);
     bool fadeStep = false;
-    if (boxFade >= 1.0f && levelTarget != shownLevel)
+    // Leaving level 5 waits for the screws to be back in their holes, so no hole shows empty.
+    const bool screwsOut = shownLevel == 5 && screwFall > 0.0f;
+    if (boxFade >= 1.0f && levelTarget != shownLevel && ! screwsOut)
     {
         previousLevel = shownLevel;
         shownLevel = levelTarget;

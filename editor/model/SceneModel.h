@@ -80,6 +80,8 @@ public:
     juce::Rectangle<float> ashClip() const;
     juce::AffineTransform screwTransform (int index, float progress) const;
     juce::Rectangle<float> screwBounds (float progress) const;
+    /** Where the screws are drawn as last shown: empty while they are part of the box picture. */
+    juce::Rectangle<float> drawnScrewBounds() const;
     int screwCount() const;
 
 private:

@@ -207,16 +207,34 @@ juce::Rectangle<float> SceneModel::screwBounds (float progress) const
 
 void SceneModel::tickScrews (float dt)
 {
-    const float target = shownLevel == 5 ? 1.0f : 0.0f;
+    // The screws fly only once the level 5 box has fully replaced a box that has them in place,
+    // and they are back before that box dissolves away (tickBox waits), so a screw never shows
+    // twice; while any dissolve to or from level 5 runs they are drawn in their holes.
+    const bool holesShow = shownLevel == 5 || (boxFade < 1.0f && previousLevel == 5);
+    const float target = shownLevel == 5 && levelTarget == 5 && boxFade >= 1.0f ? 1.0f : 0.0f;
     const float step = dt / 0.18f;
     screwFall = screwFall < target ? juce::jmin (screwFall + step, target) : juce::jmax (screwFall - step, target);
 
-    if (screwFall != shownScrewFall)
+    if (screwFall != shownScrewFall || holesShow != screwsDrawn)
     {
-        const auto before = screwBounds (shownScrewFall);
+        const auto before = drawnScrewBounds();
         shownScrewFall = screwFall;
-        changed (unite (before, screwBounds (shownScrewFall)));
+        screwsDrawn = holesShow;
+        changed (unite (before, drawnScrewBounds()));
     }
+}
+
+juce::Rectangle<float> SceneModel::drawnScrewBounds() const
+{
+    if (! screwsDrawn)
+        return {};
+    if (shownScrewFall > 0.0f)
+        return screwBounds (shownScrewFall);
+
+    juce::Rectangle<float> area;
+    for (int i = 0; i < screwCount(); ++i)
+        area = unite (area, entry ("screw" + juce::String (i)).expanded (3.0f));
+    return area;
 }
 
 //==============================================================================

@@ -35,6 +35,9 @@ struct SceneState
     double ashLanded = -100.0;
     int ashLevel = 2;
     float screwFall = 0.0f, shownScrewFall = 0.0f;
+    // The loose screws are drawn (at shownScrewFall) whenever the level 5 box, which has holes
+    // where they sit, shows at all; otherwise they are part of the box picture.
+    bool screwsDrawn = false;
     int mothMove = 0;
     float mothMoveTime = 0.0f, mothMoveLength = 1.0f;
     double nextMothTime = 10.0;

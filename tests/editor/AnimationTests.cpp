@@ -104,19 +104,74 @@ TEST (EditorAnimations, ScrewsFlyToTheFloorAndReturnIn018Seconds)
     }
     EXPECT_TRUE (e.sceneModel().screwBounds (0.0f).isEmpty());
 
+    // Down: the screws fly back into their holes first, and only then does the box dissolve to
+    // level 4, with them drawn in place until it has.
     setSqueeze (rig.processor, 80.0f);
     e.tickScene (0.09f);
-    EXPECT_EQ (state (e).shownLevel, 4);
+    EXPECT_EQ (state (e).shownLevel, 5) << "the box waits for its screws";
     EXPECT_NEAR (state (e).shownScrewFall, 0.5f, 1.0e-5f);
     e.tickScene (0.1f);
     EXPECT_EQ (state (e).shownScrewFall, 0.0f);
+    EXPECT_TRUE (state (e).screwsDrawn);
+    EXPECT_EQ (state (e).shownLevel, 5);
+    e.tickScene (0.1f);
+    EXPECT_EQ (state (e).shownLevel, 4);
+    EXPECT_TRUE (state (e).screwsDrawn) << "in their holes while the level 5 box still shows";
+    e.tickScene (0.1f);
+    e.tickScene (0.1f);
+    EXPECT_TRUE (state (e).screwsDrawn);
+    e.tickScene (0.05f);
+    EXPECT_EQ (state (e).boxFade, 1.0f);
+    EXPECT_FALSE (state (e).screwsDrawn) << "part of the level 4 box again";
+    EXPECT_TRUE (e.sceneModel().drawnScrewBounds().isEmpty());
 
-    // Back to level 5 once the running dissolve has ended.
+    // Up: the box dissolves to level 5 with the screws in place, then they leave.
     setSqueeze (rig.processor, 100.0f);
-    e.tickScene (0.2f);
+    e.tickScene (0.1f);
+    EXPECT_EQ (state (e).shownLevel, 5);
+    EXPECT_EQ (state (e).screwFall, 0.0f);
+    EXPECT_TRUE (state (e).screwsDrawn);
+    e.tickScene (0.1f);
+    e.tickScene (0.1f);
     EXPECT_EQ (state (e).screwFall, 0.0f);
     e.tickScene (0.05f);
-    EXPECT_NEAR (state (e).screwFall, 0.05f / 0.18f, 1.0e-5f) << "they leave with the box's level, not the dissolve";
+    EXPECT_EQ (state (e).boxFade, 1.0f);
+    EXPECT_NEAR (state (e).screwFall, 0.05f / 0.18f, 1.0e-5f) << "they leave as the dissolve ends";
+}
+
+TEST (EditorAnimations, AroundLevelFiveNoScrewShowsTwiceAndNoHoleShowsEmpty)
+{
+    // Tick by tick through moves across level 5 (up, down, back mid-dissolve and mid-flight, and
+    // jumps to and from low levels): wherever the level 5 box (with holes) shows, its screws are
+    // drawn; wherever a box with screws in place shows, the loose screws are in their places.
+    Rig rig (80.0f);
+    auto& e = rig.e();
+    const struct { float squeeze; int ticks; } moves[] = {
+        { 100.0f, 40 }, { 80.0f, 40 }, { 100.0f, 10 }, { 80.0f, 10 }, { 100.0f, 24 }, { 80.0f, 5 },
+        { 100.0f, 30 }, { 20.0f, 8 },  { 100.0f, 3 },  { 40.0f, 60 }, { 100.0f, 60 }, { 0.0f, 60 },
+    };
+    int flying = 0, held = 0;
+    for (const auto& move : moves)
+    {
+        setSqueeze (rig.processor, move.squeeze);
+        for (int tick = 0; tick < move.ticks; ++tick)
+        {
+            e.tickScene (tickDt);
+            const auto& s = state (e);
+            const bool dissolving = s.boxFade < 1.0f && s.previousLevel != s.shownLevel;
+            const bool holes = s.shownLevel == 5 || (dissolving && s.previousLevel == 5);
+            const bool screwedBox = s.shownLevel != 5 || (dissolving && s.previousLevel != 5);
+            const bool loose = s.screwsDrawn && s.shownScrewFall > 0.0f;
+            EXPECT_TRUE (! holes || s.screwsDrawn) << "a hole without its screw at squeeze " << move.squeeze << ", tick " << tick;
+            EXPECT_FALSE (screwedBox && loose) << "a screw shown twice at squeeze " << move.squeeze << ", tick " << tick;
+            EXPECT_TRUE (holes || ! s.screwsDrawn) << "screws without holes at squeeze " << move.squeeze << ", tick " << tick;
+            flying += loose ? 1 : 0;
+            held += s.screwsDrawn && s.shownScrewFall == 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT (flying, 20);
+    EXPECT_GT (held, 20);
+    EXPECT_EQ (state (e).shownLevel, 0);
 }
 
 TEST (EditorAnimations, MothMovesEveryFewSecondsOfActiveTime)
