@@ -7,11 +7,15 @@ target_sources(Tessock PRIVATE
   ${CMAKE_SOURCE_DIR}/editor/compositor/SceneFrame.cpp
   ${CMAKE_SOURCE_DIR}/editor/compositor/SceneMasks.cpp
   ${CMAKE_SOURCE_DIR}/editor/compositor/SceneResampler.cpp
+  ${CMAKE_SOURCE_DIR}/editor/compositor/ValueTagDrawing.cpp
+  ${CMAKE_SOURCE_DIR}/editor/compositor/HandLettering.cpp
   ${CMAKE_SOURCE_DIR}/editor/model/SceneModel.cpp
   ${CMAKE_SOURCE_DIR}/editor/model/SceneModelAnimations.cpp
   ${CMAKE_SOURCE_DIR}/editor/model/SceneModelImages.cpp
+  ${CMAKE_SOURCE_DIR}/editor/model/ValueTag.cpp
   ${CMAKE_SOURCE_DIR}/editor/TessockEditorPlain.cpp
-  ${CMAKE_SOURCE_DIR}/editor/TessockEditorParts.cpp)
+  ${CMAKE_SOURCE_DIR}/editor/TessockEditorParts.cpp
+  ${CMAKE_SOURCE_DIR}/editor/TessockEditorDial.cpp)
 
 # The pixel kernels: their own library without JUCE, so nothing there can reach the GUI.
 add_subdirectory(${CMAKE_SOURCE_DIR}/editor/pixels ${CMAKE_BINARY_DIR}/editor/pixels)

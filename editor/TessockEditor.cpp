@@ -36,6 +36,7 @@ TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source
       compositor (*this, scene, pixels)
 {
     knob.slider.setHelpText (knobHelp);
+    knob.slider.setTooltip (knobHelp);
     knob.slider.setDescription ("How hard Tessock squeezes, 0 to 100. Threshold and make-up move together.");
 
     addAndMakeVisible (glow);
@@ -66,6 +67,7 @@ TessockEditor::~TessockEditor()
     knob.slider.setLookAndFeel (nullptr);
     dial.setLookAndFeel (nullptr);
     ticker.callback = nullptr;
+    entryField.reset();
     scene.releaseImages();
     compositor.releaseImages();
     dialAttachment.reset();
@@ -81,6 +83,7 @@ void TessockEditor::setUpScene()
     dial.setHelpText (knob.slider.getHelpText()
                       + " On the face it is the brown knob on the squashed box: drag up or down. The box gets "
                         "more squashed and more miserable as it goes up.");
+    dial.setTooltip (dial.getHelpText());
     dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     dial.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
 
@@ -96,10 +99,51 @@ void TessockEditor::setUpScene()
                                         juce::ModifierKeys::altModifier);
     }
 
+    setUpDial();
     addAndMakeVisible (dial);
     glow.sceneDrawn = true;
 
     scene.setUp (setting());
+    dialDisc = knobBodyDisc();
+}
+
+void TessockEditor::setUpDial()
+{
+    auto* parameter = processor.parameters.getParameter ("squeeze");
+    dial.onGesture = [parameter] (bool begin)
+    {
+        if (parameter != nullptr)
+            begin ? parameter->beginChangeGesture() : parameter->endChangeGesture();
+    };
+    dial.onKeyStep = [this] { scene.showValueBriefly(); };
+    dial.onTypeRequest = [this] { openValueEntry(); };
+}
+
+juce::Rectangle<float> TessockEditor::knobBodyDisc() const
+{
+    // The knob body picture's opaque part (its shadow left out), where the dial takes the mouse.
+    const auto body = entry ("knobBody");
+    const auto* picture = artSet.find ("knobBody");
+    if (picture == nullptr || body.isEmpty())
+        return body;
+    const auto& image = picture->getImage (1.0f);
+    if (! image.isValid())
+        return body;
+
+    juce::Rectangle<int> opaque;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() >= 128)
+                opaque = opaque.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : opaque.getUnion ({ x, y, 1, 1 });
+    if (opaque.isEmpty())
+        return body;
+    return opaque.toFloat().transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                               .getTransformToFit (image.getBounds().toFloat(), body));
+}
+
+ValueTag::Use TessockEditor::dialUse() const
+{
+    return { dial.isPointerOver(), dial.isDragged(), entryField != nullptr && entryField->isVisible() };
 }
 
 float TessockEditor::rawSqueeze() const
@@ -128,7 +172,11 @@ SceneModel::Setting TessockEditor::setting() const
 
 void TessockEditor::tickScene (float dt)
 {
-    for (const auto& change : scene.tick (dt, meters(), setting()))
+    // A typed entry closed since the last tick is let go of here, outside its own callbacks.
+    if (entryField != nullptr && ! entryField->isVisible())
+        entryField.reset();
+
+    for (const auto& change : scene.tick (dt, meters(), setting(), dialUse()))
     {
         if (change.window)
             repaintDesign (change.area, change.scene, change.frame);
@@ -174,7 +222,12 @@ void TessockEditor::layoutContent (juce::Rectangle<int> contentArea)
     }
 
     const auto t = designTransform();
-    dial.setBounds (entry ("knobHit").transformedBy (t).getSmallestIntegerContainer());
+    // Over the knob body, with room round it for the focus outline.
+    const float margin = 3.0f;
+    dial.setBounds (dialDisc.expanded (margin).transformedBy (t).getSmallestIntegerContainer());
+    dial.setOutlineMargin (margin * getContentScale());
+    if (entryField != nullptr && entryField->isVisible())
+        closeValueEntry (false);
     glow.setBounds (entry ("lamp").transformedBy (t).getSmallestIntegerContainer());
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TessockEditor : public zell::EditorBase
@@ -76,16 +77,73 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Glow)
     };
 
-    /** The scene's invisible knob: only the inscribed ellipse takes the mouse. */
+    /** The scene's invisible knob over the knob body: only the ellipse inscribed in its bounds
+        (less the outline's margin) takes the mouse. Shift-drag moves a tenth as far; the keys
+        step it; a right-click or Return asks for a typed value. */
     class RoundDial : public juce::Slider
     {
     public:
-        RoundDial() = default;
+        RoundDial();
         bool hitTest (int x, int y) override;
+        void paint (juce::Graphics&) override;
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        bool keyPressed (const juce::KeyPress&) override;
+        void focusGained (FocusChangeType) override;
+        void focusLost (FocusChangeType) override;
+
+        /** A value set at once (a key, a typed value), reported to the host as one gesture. */
+        void setValueAsGesture (double newValue);
+
+        /** Room round the knob body for the focus outline, in the dial's pixels. */
+        void setOutlineMargin (float pixels);
+
+        bool isPointerOver() const noexcept { return pointerOver; }
+        bool isDragged() const noexcept { return dragged; }
+        /** The focus outline shows when the focus came from the keys, never from a click. */
+        bool showsFocusOutline() const noexcept { return outlineShown && hasKeyboardFocus (false); }
+
+        std::function<void()> onTypeRequest; // right-click, or Return
+        std::function<void()> onKeyStep;     // a key moved the value
+        std::function<void (bool begin)> onGesture;
+
+        static constexpr double fineDragShare = 0.1;
 
     private:
+        void showOutline (bool);
+
+        bool pointerOver = false, dragged = false, outlineShown = false;
+        float outlineMargin = 0.0f;
+        juce::Point<float> lastDragPosition, fineDragPosition;
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundDial)
     };
+
+    /** The small text entry a right-click on the dial opens over the value tag: takes 0 to 100,
+        refuses anything else and leaves the value as it was. */
+    class ValueEntry : public juce::TextEditor
+    {
+    public:
+        ValueEntry();
+        /** Marks the text as refused (it stays, selected, to be mended) or clears the mark. */
+        void setRefused (bool);
+        bool isRefused() const noexcept { return refused; }
+
+    private:
+        bool refused = false;
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntry)
+    };
+
+    /** A typed Squeeze value: a plain decimal number 0 to 100 (a comma may stand for the point). */
+    static std::optional<float> parseTypedValue (const juce::String&);
+
+    /** Opens the typed entry over the value tag (scene mode), or closes it, taking its value when
+        asked and it is good. */
+    void openValueEntry();
+    void closeValueEntry (bool takeValue);
+    ValueEntry* valueEntry() const noexcept { return entryField.get(); }
 
     /** The plain face's knob look: the kit's art knob when there is one, else a sepia vector knob. */
     class SepiaLook : public zell::LookAndFeel
@@ -141,6 +199,9 @@ private:
 
     // Scene set-up and state (squeeze and meters).
     void setUpScene();
+    void setUpDial();
+    juce::Rectangle<float> knobBodyDisc() const;
+    ValueTag::Use dialUse() const;
     void announceLight (float db);
     float rawSqueeze() const;
     float normalisedSqueeze() const;
@@ -165,6 +226,9 @@ private:
     Blank blank;
     RoundDial dial;
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
+    juce::Rectangle<float> dialDisc; // design pixels: the knob body's own disc, the dial's hit area
+    std::unique_ptr<ValueEntry> entryField;
+    juce::TooltipWindow tooltips { this, 900 };
     // The squeeze-driven state and the animations, from `clock` to `hazeTick`.
     SceneModel scene;
     double lastTickMs = 0.0;

@@ -1,5 +1,5 @@
-// TessockEditor's small components and looks: the squeeze light, the round invisible dial and
-// the plain face's sepia knob look.
+// TessockEditor's small components and looks: the squeeze light and the plain face's sepia knob
+// look (the scene's dial has a file of its own).
 #include "editor/TessockEditor.h"
 
 #include "kit/Palette.h"
@@ -71,18 +71,6 @@ std::unique_ptr<juce::AccessibilityHandler> TessockEditor::Glow::createAccessibi
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
                                                          juce::AccessibilityActions{},
                                                          juce::AccessibilityHandler::Interfaces{});
-}
-
-//==============================================================================
-bool TessockEditor::RoundDial::hitTest (int x, int y)
-{
-    const auto b = getLocalBounds().toFloat();
-    if (b.getWidth() <= 0.0f || b.getHeight() <= 0.0f)
-        return false;
-
-    const float u = ((float) x + 0.5f - b.getCentreX()) / (b.getWidth() / 2.0f);
-    const float v = ((float) y + 0.5f - b.getCentreY()) / (b.getHeight() / 2.0f);
-    return u * u + v * v <= 1.0f;
 }
 
 //==============================================================================

@@ -35,6 +35,7 @@ void SceneCompositor::paint (juce::Graphics& g)
         paintFrame (g);
     else
         paintOverlays (g);
+    paintValueTag (g);
 }
 
 void SceneCompositor::prepareCache (float k)
@@ -116,6 +117,7 @@ void SceneCompositor::releaseImages()
     for (auto& mask : deviceMasks)
         mask = {};
     outlines.clear();
+    tagImage = {};
 }
 
 void SceneCompositor::paintOverlays (juce::Graphics& g)

@@ -97,7 +97,12 @@ public:
 
     const tessockpixels::PixelKernels& kernels() const noexcept { return pixels; }
 
+    /** The value tag in design pixels (the graphics mapping them), as the scene shows it. */
+    static void drawValueTag (juce::Graphics&, const ValueTag::Shape&, const juce::String& text);
+
 private:
+    // The value tag over everything, where it shows and the window is being painted.
+    void paintValueTag (juce::Graphics&);
     // Layers 1 to 13 in the order of SceneLayerOrder.inc, each drawn where the canvas allows.
     void paintSceneLayers (const Canvas&);
     void drawCachedLayer (const Canvas&, SceneLayer);
@@ -203,4 +208,9 @@ private:
     double plumeLayersClock = -1.0;
     juce::Rectangle<int> plumeLayersBounds;
     std::vector<OpaqueOutline> outlines;
+    // The value tag as last drawn, in device pixels, for its text and scale.
+    juce::Image tagImage;
+    juce::String tagImageText;
+    float tagImageScale = 0.0f;
+    juce::Rectangle<int> tagImageArea;
 };

@@ -18,6 +18,7 @@ float peakToDb (float peak)
 SceneModel::SceneModel (const zell::ArtLayout& documents) : entries (documents)
 {
     changes.reserve (16);
+    tag.place (entry ("knobBody"));
 }
 
 void SceneModel::setUp (Setting setting)
@@ -74,7 +75,8 @@ void SceneModel::staleInScene (juce::Rectangle<float> area)
     changes.push_back ({ area, false, true, false });
 }
 
-const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters& meters, Setting setting)
+const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters& meters, Setting setting,
+                                                        ValueTag::Use dialUse)
 {
     changes.clear();
     clock += dt;
@@ -101,6 +103,9 @@ const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters&
     tickScrews (dt);
     tickMoth (dt, active);
     tickNeedle (dt, active);
+    // The tag is drawn over the composed scene: only the window changes where it is.
+    if (tag.tick (dt, setting.raw, dialUse))
+        changed (tag.area(), false, false);
     return changes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/model/SceneLayout.h"
 #include "editor/model/SceneState.h"
+#include "editor/model/ValueTag.h"
 
 #include <atomic>
 #include <vector>
@@ -50,8 +51,13 @@ public:
     /** Lets go of the four scene images (the editor does so before its attachment goes). */
     void releaseImages();
 
-    /** One scene tick of dt seconds (0.001..0.1); the changes hold until the next tick. */
-    const std::vector<Change>& tick (float dt, const Meters&, Setting);
+    /** One scene tick of dt seconds (0.001..0.1), with what is being done with the dial; the
+        changes hold until the next tick. */
+    const std::vector<Change>& tick (float dt, const Meters&, Setting, ValueTag::Use dialUse = {});
+
+    /** The value tag by the knob, and a request to show it for a moment (a key step, a typed value). */
+    const ValueTag& valueTag() const noexcept { return tag; }
+    void showValueBriefly() noexcept { tag.showBriefly(); }
 
     /** The plain face's intake: the gain reduction to hold, 0 once more than 5 ticks have passed
         without a new block (the counter kept with the scene's). */
@@ -105,4 +111,5 @@ private:
 
     SceneLayout entries;
     std::vector<Change> changes;
+    ValueTag tag;
 };

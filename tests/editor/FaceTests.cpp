@@ -73,8 +73,25 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
     // Laid out over the knob and lamp pictures, through the content transform; still invisible.
     e.setSize (1120, 630);
     EXPECT_NE (dynamic_cast<TessockEditor::Blank*> (&dial->getLookAndFeel()), nullptr);
-    const auto hit = entry (e, "knobHit").transformedBy (e.designTransform()).getSmallestIntegerContainer();
-    EXPECT_EQ (dial->getBounds(), hit);
+    // The dial takes the mouse over the whole knob body, not only its cap, and nowhere beside it.
+    const auto t = e.designTransform();
+    const auto cap = entry (e, "knobHit").transformedBy (t).getSmallestIntegerContainer();
+    EXPECT_TRUE (dial->getBounds().contains (cap));
+    auto hits = [&] (juce::Point<float> design)
+    {
+        const auto p = design.transformedBy (t).roundToInt() - dial->getPosition();
+        return dial->getLocalBounds().contains (p) && dial->hitTest (p.x, p.y);
+    };
+    const auto body = entry (e, "knobBody");
+    const juce::Point<float> centre (108.0f, 199.7f); // the body picture's disc, 56 design pixels across
+    EXPECT_TRUE (hits (centre));
+    for (float angle : { 0.0f, 1.6f, 3.1f, 4.7f })
+    {
+        const juce::Point<float> towards (std::cos (angle), std::sin (angle));
+        EXPECT_TRUE (hits (centre + towards * 26.0f)) << "on the body's rim, angle " << angle;
+        EXPECT_FALSE (hits (centre + towards * 33.0f)) << "beside the body, angle " << angle;
+    }
+    EXPECT_FALSE (hits (body.getTopLeft()));
     EXPECT_EQ (child<TessockEditor::Glow> (e)->getBounds(),
                entry (e, "lamp").transformedBy (e.designTransform()).getSmallestIntegerContainer());
 }

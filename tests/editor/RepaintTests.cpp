@@ -94,18 +94,15 @@ TEST (EditorRepaints, EachTickRepaintsOnlyTheLayersThatChanged)
     runStale (e, 0.5);
     ASSERT_TRUE (recorder.areas.empty());
 
-    // The knob alone (the dial over it repaints itself too, inside the same area).
+    // The knob alone (the dial over the knob body repaints itself too, within its own bounds).
     setSqueeze (rig.processor, 41.0f);
     e.tickScene (tickDt);
     const auto knobArea = expectedArea (e, entry (e, "knob").expanded (2.0f));
+    const auto dialArea = child<TessockEditor::RoundDial> (e)->getBounds();
     ASSERT_FALSE (recorder.areas.empty());
-    juce::Rectangle<int> all;
     for (const auto& area : recorder.areas)
-    {
-        EXPECT_TRUE (knobArea.contains (area)) << area.toString();
-        all = all.getUnion (area);
-    }
-    EXPECT_EQ (all, knobArea);
+        EXPECT_TRUE (knobArea.contains (area) || dialArea.contains (area)) << area.toString();
+    EXPECT_EQ (asSet (recorder.areas).count ({ knobArea.getX(), knobArea.getY(), knobArea.getWidth(), knobArea.getHeight() }), 1u);
 
     // Audio starts without reduction: the needle moves and, on this tick of two, the plume
     // (an even number of ticks so far, so this one is a plume tick).

@@ -9,6 +9,15 @@ namespace
 {
 using namespace editortest;
 
+// A pointer event at the middle of a component, as the mouse would send it.
+juce::MouseEvent pointerOn (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, centre, now, 0, false };
+}
+
 class EditorScene : public snapshot::Scene
 {
 public:
@@ -36,6 +45,9 @@ public:
         const bool steady = r.option ("steady", "0") == "1";
         const bool untilBlink = r.option ("blink", "0") == "1";
         const float dt = editor->hasSceneArt() ? 1.0f / 60.0f : 1.0f / 30.0f;
+        if (r.option ("hover", "0") == "1")
+            if (auto* dial = child<TessockEditor::RoundDial> (*editor))
+                dial->mouseEnter (pointerOn (*dial));
         const int ticks = (int) std::lround (seconds / dt);
 
         for (int tick = 0; tick < ticks || (untilBlink && ! state (*editor).eyesClosed && tick < ticks + 600); ++tick)
@@ -73,7 +85,7 @@ const snapshot::SnapshotSubject editorSubject {
     "editor",
     "the plug-in's editor after a simulated run; --squeeze V, --audio loud|silent|stopped, --reduction DB, "
     "--steady 1, --seconds T, --to V --at T (move the squeeze mid-run), --blink 1 (run on until a blink), "
-    "--art product|plain",
+    "--art product|plain, --hover 1 (the pointer on the dial, showing the value tag)",
     [] (const snapshot::Request& r) { return std::make_unique<EditorScene> (r); }
 };
 } // namespace
