@@ -139,8 +139,8 @@ public:
     /** A typed Squeeze value: a plain decimal number 0 to 100 (a comma may stand for the point). */
     static std::optional<float> parseTypedValue (const juce::String&);
 
-    /** Opens the typed entry over the value tag (scene mode), or closes it, taking its value when
-        asked and it is good. */
+    /** Opens the typed entry over the value tag (scene mode), or closes it; asked to take its
+        value, it refuses anything but a good one and stays open. */
     void openValueEntry();
     void closeValueEntry (bool takeValue);
     ValueEntry* valueEntry() const noexcept { return entryField.get(); }

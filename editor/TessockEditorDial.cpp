@@ -210,7 +210,11 @@ void TessockEditor::openValueEntry()
         entryField = std::make_unique<ValueEntry>();
         entryField->onReturnKey = [this] { closeValueEntry (true); };
         entryField->onEscapeKey = [this] { closeValueEntry (false); };
-        entryField->onFocusLost = [this] { closeValueEntry (true); };
+        // Left for elsewhere: a good value is taken, anything else dropped.
+        entryField->onFocusLost = [this]
+        {
+            closeValueEntry (entryField != nullptr && parseTypedValue (entryField->getText()).has_value());
+        };
         entryField->onTextChange = [this] { entryField->setRefused (false); };
         addChildComponent (*entryField);
     }
@@ -242,20 +246,13 @@ void TessockEditor::closeValueEntry (bool takeValue)
         const auto value = parseTypedValue (entryField->getText());
         if (! value.has_value())
         {
-            // Refused: the value stays as it was, and the text stays to be mended (unless the
-            // entry is being left, when it simply closes).
-            if (entryField->hasKeyboardFocus (false))
-            {
-                entryField->setRefused (true);
-                entryField->selectAll();
-                return;
-            }
+            // Refused: the value stays as it was, and the text stays to be mended.
+            entryField->setRefused (true);
+            entryField->selectAll();
+            return;
         }
-        else
-        {
-            dial.setValueAsGesture (*value);
-            scene.showValueBriefly();
-        }
+        dial.setValueAsGesture (*value);
+        scene.showValueBriefly();
     }
 
     // Hidden now and let go of on the next tick: this may run inside the entry's own callback.

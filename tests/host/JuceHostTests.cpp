@@ -2,6 +2,7 @@
 // bus layouts, state between instances, automation while audio runs, block sizes, sample
 // rates, silence, and the editor opened and closed during playback.
 #include "tools/demo/DemoLoop.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -15,31 +16,9 @@
 #include <random>
 #include <thread>
 
-#include <X11/Xlib.h>
-
 namespace
 {
-// JUCE looks up the window manager's atoms without creating them; on a bare X server with no
-// window manager they do not exist and JUCE's first window dies of BadAtom. Creating them
-// before any JUCE touches X (the connection stays open, so the server keeps them) stands in for
-// the window manager a desktop would have.
-const bool windowManagerAtomsReady = []
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        return false;
-    static Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                              "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                              "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE",
-                              "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
-                              "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
-        XInternAtom (display, name, False);
-    XSync (display, False);
-    return true;
-}();
+const bool windowManagerAtomsReady = testsupport::prepareWindowManagerAtoms();
 
 // Reports a playing transport at a position the test moves block by block.
 class TestPlayHead final : public juce::AudioPlayHead
