@@ -97,6 +97,7 @@ zell::ArtSource artWithoutHazeLayout()
 void activeSecond (benchmark::State& state)
 {
     // Argument 2: the whole scene on the baseline x86-64 row code, without the 256-bit rows.
+    // Argument 3: with the pointer resting on the dial, so the value tag shows and follows the sweeps.
     struct Baseline
     {
         explicit Baseline (bool on) { cpudispatch::forceBaseline (on); }
@@ -109,6 +110,14 @@ void activeSecond (benchmark::State& state)
     auto* region = new DirtyRegion();
     e.setCachedComponentImage (region);
     juce::Image image (juce::Image::ARGB, 560, 420, true);
+    if (state.range (0) == 3)
+    {
+        auto* dial = child<TessockEditor::RoundDial> (e);
+        const auto centre = dial->getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        dial->mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            dial, dial, now, centre, now, 0, false });
+    }
 
     // Past the first moth move and blinks, so every effect is in its running state.
     int tick = 0;
@@ -178,6 +187,7 @@ BENCHMARK (scenePaintUncached)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMil
 BENCHMARK (activeSecond)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (activeSecond)->Arg (1)->Unit (benchmark::kMillisecond)->Name ("activeSecondWithoutHaze");
 BENCHMARK (activeSecond)->Arg (2)->Unit (benchmark::kMillisecond)->Name ("activeSecondBaseline");
+BENCHMARK (activeSecond)->Arg (3)->Unit (benchmark::kMillisecond)->Name ("activeSecondWithTheValueTag");
 BENCHMARK (decodedArt)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 
