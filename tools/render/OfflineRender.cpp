@@ -116,8 +116,14 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     const auto extension = outputFile.getFileExtension().toLowerCase();
     auto* outputFormat = formats.findFormatForFileExtension (extension);
 
+#if ! TESSOCK_RENDER_FLAC
+    if (extension == ".flac" || inputFile.hasFileExtension (".flac"))
+        return "FLAC is not supported by this build of tessock-render; use .wav, .aif or .aiff";
+#endif
+
     if (outputFormat == nullptr || ! (extension == ".wav" || extension == ".aif" || extension == ".aiff" || extension == ".flac"))
-        return "unsupported output format '" + extension.toStdString() + "': use .wav, .aif, .aiff or .flac";
+        return "unsupported output format '" + extension.toStdString() + "': use .wav, .aif, .aiff"
+               + std::string (TESSOCK_RENDER_FLAC ? " or .flac" : "");
 
     if (options.floatOutput && extension != ".wav")
         return "--float needs a .wav output";
@@ -128,7 +134,8 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     {
         if (! inputFile.hasReadAccess())
             return "cannot read input " + quoted (inputFile) + ": permission denied";
-        return "cannot read input " + quoted (inputFile) + ": not a WAV, AIFF or FLAC file, or damaged";
+        return "cannot read input " + quoted (inputFile) + (TESSOCK_RENDER_FLAC ? ": not a WAV, AIFF or FLAC file, or damaged"
+                                                                               : ": not a WAV or AIFF file, or damaged");
     }
 
     const int channels = (int) reader->numChannels;

@@ -41,8 +41,13 @@ std::optional<long> parseInteger (const std::string& text)
 const char* RenderOptions::usage()
 {
     return "usage: tessock-render [options] INPUT OUTPUT\n"
+#if TESSOCK_RENDER_FLAC
            "  INPUT               a WAV, AIFF or FLAC file (mono or stereo)\n"
            "  OUTPUT              .wav (24-bit, or float with --float), .aif/.aiff or .flac (24-bit)\n"
+#else
+           "  INPUT               a WAV or AIFF file (mono or stereo; this build has no FLAC)\n"
+           "  OUTPUT              .wav (24-bit, or float with --float) or .aif/.aiff (24-bit)\n"
+#endif
            "  --squeeze N         Squeeze from 0 to 100 (default: the state's, else 40)\n"
            "  --block N           block size in samples, 1 to 65536 (default 512)\n"
            "  --load-state FILE   restore a saved plug-in state before rendering\n"
