@@ -15,10 +15,13 @@
 #include <random>
 #include <thread>
 
+#if JUCE_LINUX
 #include <X11/Xlib.h>
+#endif
 
 namespace
 {
+#if JUCE_LINUX
 // JUCE looks up the window manager's atoms without creating them; on a bare X server with no
 // window manager they do not exist and JUCE's first window dies of BadAtom. Creating them
 // before any JUCE touches X (the connection stays open, so the server keeps them) stands in for
@@ -40,6 +43,7 @@ const bool windowManagerAtomsReady = []
     XSync (display, False);
     return true;
 }();
+#endif
 
 // Reports a playing transport at a position the test moves block by block.
 class TestPlayHead final : public juce::AudioPlayHead
@@ -61,16 +65,22 @@ struct FormatHolder
 {
     FormatHolder()
     {
+        vst3 = std::make_unique<juce::VST3PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
         // Keep installed copies (~/.lv2, ~/.vst3) out of the search: only the built bundles count.
         const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tessock-host-home");
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         lv2 = std::make_unique<juce::LV2PluginFormat>();
-        vst3 = std::make_unique<juce::VST3PluginFormat>();
         lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TESSOCK_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+#endif
     }
 
+#if JUCE_PLUGINHOST_LV2
     std::unique_ptr<juce::LV2PluginFormat> lv2;
+#else
+    std::unique_ptr<juce::AudioPluginFormat> lv2;   // LV2 is hosted on Linux only
+#endif
     std::unique_ptr<juce::VST3PluginFormat> vst3;
 };
 
@@ -85,8 +95,13 @@ std::unique_ptr<juce::AudioPluginInstance> load (const std::string& format, doub
     juce::AudioPluginFormat* f = format == "VST3" ? static_cast<juce::AudioPluginFormat*> (formats().vst3.get())
                                                   : static_cast<juce::AudioPluginFormat*> (formats().lv2.get());
     juce::OwnedArray<juce::PluginDescription> types;
-    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/.
+    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/. JUCE's Windows host takes
+    // the module file itself, its Linux host the bundle.
+#ifdef _WIN32
+    const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getChildFile ("Tessock.vst3");
+#else
     const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+#endif
     f->findAllTypesForFile (types, format == "VST3" ? vst3Bundle.getFullPathName() : juce::String (TESSOCK_LV2_URI));
     if (types.isEmpty())
         return nullptr;
@@ -416,5 +431,10 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
     p->releaseResources();
 }
 
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3", "LV2"),
                           [] (const auto& info) { return info.param; });
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3"),
+                          [] (const auto& info) { return info.param; });
+#endif

@@ -5,7 +5,9 @@
 #include "tools/render/LoudnessMeter.h"
 #include "tools/render/RenderOptions.h"
 
+#if TESSOCK_HAVE_EBUR128
 #include <ebur128.h>
+#endif
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ namespace
 {
 const std::string renderer = TESSOCK_RENDER_EXE;
 
+#if TESSOCK_HAVE_EBUR128
 struct Reference
 {
     double lufs = 0, truePeakDb = 0;
@@ -47,6 +50,7 @@ Reference measureWithLibebur128 (const juce::AudioBuffer<float>& audio, double r
     ebur128_destroy (&st);
     return r;
 }
+#endif
 
 // Noise bursts of changing level with silent gaps, so both gates have work to do.
 juce::AudioBuffer<float> burstSignal (int channels, double rate, double seconds, float levelDb, unsigned seed)
@@ -85,6 +89,9 @@ juce::var parseJson (const std::string& text)
 
 TEST (RenderLoudness, AgreesWithLibebur128)
 {
+#if ! TESSOCK_HAVE_EBUR128
+    GTEST_SKIP() << "libebur128 has no build for this platform; the meter is checked on Linux";
+#else
     Audio loop;
     ASSERT_TRUE (readAudio (demoLoopFile(), loop));
 
@@ -114,6 +121,7 @@ TEST (RenderLoudness, AgreesWithLibebur128)
         EXPECT_NEAR (LoudnessMeter::toDecibels (meter.getTruePeak()), reference.truePeakDb, 0.5);
         EXPECT_GE (meter.getTruePeak(), meter.getSamplePeak());
     }
+#endif
 }
 
 TEST (RenderLoudness, SilenceAndNonFiniteSamples)
@@ -148,21 +156,26 @@ TEST (RenderCommandLine, RefusesBadInvocations)
 
     folder.getChildFile ("sub").createDirectory();
     folder.getChildFile ("text.wav").replaceWithText ("not audio at all\n");
+#ifndef _WIN32
     std::filesystem::create_symlink (input.getFullPathName().toStdString(), folder.getChildFile ("link.wav").getFullPathName().toStdString());
+#endif
 
     juce::AudioBuffer<float> surround (6, 4800);
     surround.clear();
     ASSERT_TRUE (writeWav (folder.getChildFile ("six.wav"), surround, 48000));
 
+    // Paths in the platform's own spelling (C:\... on Windows).
     const std::string in = input.getFullPathName().toStdString();
-    const std::string dir = folder.getFullPathName().toStdString();
-    const std::string out = dir + "/out.wav";
+    const std::string sep = juce::String (juce::File::getSeparatorString()).toStdString();
+    const std::string dir = folder.getFullPathName().toStdString() + sep;
+    const std::string out = dir + "out.wav";
 
     struct Case { const char* why; std::vector<std::string> args; };
+    const int filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
     const std::vector<Case> cases {
         { "no arguments", {} },
         { "only an input", { in } },
-        { "three files", { in, out, dir + "/third.wav" } },
+        { "three files", { in, out, dir + "third.wav" } },
         { "unknown option", { "--loud", in, out } },
         { "squeeze above range", { "--squeeze", "100.5", in, out } },
         { "squeeze below range", { "--squeeze", "-1", in, out } },
@@ -173,18 +186,28 @@ TEST (RenderCommandLine, RefusesBadInvocations)
         { "block zero", { "--block", "0", in, out } },
         { "block fractional", { "--block", "1.5", in, out } },
         { "block too large", { "--block", "65537", in, out } },
-        { "missing input", { dir + "/missing.wav", out } },
-        { "input is a folder", { dir + "/sub", out } },
-        { "input not audio", { dir + "/text.wav", out } },
-        { "six channels", { dir + "/six.wav", out } },
+        { "missing input", { dir + "missing.wav", out } },
+        { "input is a folder", { dir + "sub", out } },
+        { "input not audio", { dir + "text.wav", out } },
+        { "six channels", { dir + "six.wav", out } },
         { "output is the input", { in, in } },
-        { "output is the input, other spelling", { in, dir + "/sub/../in.wav" } },
-        { "output is the input, through a link", { in, dir + "/link.wav" } },
-        { "output is a folder", { in, dir + "/sub" } },
-        { "output folder missing", { in, dir + "/nowhere/out.wav" } },
-        { "output format unknown", { in, dir + "/out.mp3" } },
-        { "float into flac", { "--float", in, dir + "/out.flac" } },
-        { "state file missing", { "--load-state", dir + "/none.state", in, out } },
+        { "output is the input, other spelling", { in, dir + "sub" + sep + ".." + sep + "in.wav" } },
+#ifndef _WIN32
+        { "output is the input, through a link", { in, dir + "link.wav" } },
+#else
+        { "output is the input, other case", { in, dir + "IN.WAV" } },
+        { "output is the input, forward slashes", { in, juce::File (in).getFullPathName().replaceCharacter ('\\', '/').toStdString() } },
+        { "output on a drive that does not exist", { in, "Q:\\nowhere\\out.wav" } },
+        { "input given as a POSIX path", { "/no/such/in.wav", out } },
+#endif
+        { "output is a folder", { in, dir + "sub" } },
+        { "output folder missing", { in, dir + "nowhere" + sep + "out.wav" } },
+        { "output format unknown", { in, dir + "out.mp3" } },
+        { "float into flac", { "--float", in, dir + "out.flac" } },
+#if ! TESSOCK_RENDER_FLAC
+        { "flac output in a build without FLAC", { in, dir + "out.flac" } },
+#endif
+        { "state file missing", { "--load-state", dir + "none.state", in, out } },
         { "plot over the input", { "--plot", in, in, out } },
     };
 
@@ -206,7 +229,7 @@ TEST (RenderCommandLine, RefusesBadInvocations)
         EXPECT_FALSE (folder.getChildFile ("out.mp3").exists());
         EXPECT_FALSE (folder.getChildFile ("out.flac").exists());
         // No temporary file is left behind.
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
     }
 }
 
@@ -240,10 +263,14 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
     const std::vector<Case> cases {
         { demoLoopFile().getFullPathName().toStdString(), "stereo.wav", {}, 2, 44100, 24, false },
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.wav", { "--float" }, 1, 48000, 32, true },
+#if TESSOCK_RENDER_FLAC
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.flac", {}, 1, 48000, 24, false },
+#endif
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.aiff", {}, 1, 48000, 24, false },
         // FLAC and AIFF in, from the cases above.
+#if TESSOCK_RENDER_FLAC
         { folder.getChildFile ("mono-out.flac").getFullPathName().toStdString(), "from-flac.wav", {}, 1, 48000, 24, false },
+#endif
         { folder.getChildFile ("mono-out.aiff").getFullPathName().toStdString(), "from-aiff.wav", {}, 1, 48000, 24, false },
     };
 
@@ -333,6 +360,9 @@ TEST (RenderOutput, StateFixesTheHissWhateverTheBlockSize)
 
 TEST (RenderOutput, ProgressBarOnlyOnATerminal)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no script(1) to provide a terminal on Windows";
+#endif
     if (run ({ "sh", "-c", "command -v script" }).exitCode != 0)
         GTEST_SKIP() << "no script(1) to provide a terminal";
 

@@ -28,6 +28,8 @@ mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 
 bash tools/windows/deps.sh "$deps" "$build/deps" "$jobs"
+# With tests, their discovery runs the programs under Wine while building.
+[ "$tests" = OFF ] || windows_wine_prefix "$build"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DJUCE_DIR="$windows_juce_dir" \

@@ -1,7 +1,7 @@
 ; Tessock for 64-bit Windows: the VST3 bundle into the common VST3 folder, the Standalone and the
 ; renderer into Program Files, a Start-menu entry, an uninstaller in Add/Remove Programs.
 ; makensis -DVERSION=x.y.z -DMAKER=... -DSTAGE=<staged files> -DOUTFILE=<installer.exe> installer.nsi
-Unicode true
+Target amd64-unicode   ; a 64-bit installer: it runs where 64-bit Windows does, and under 64-bit-only Wine
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "x64.nsh"
