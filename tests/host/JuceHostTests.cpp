@@ -431,6 +431,54 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
     p->releaseResources();
 }
 
+// For comparing builds (tools/windows/compare-linux.sh): with TESSOCK_HOST_OUTPUT naming a folder,
+// the drums go through the module at squeeze 70 with the state found there (written by the
+// first build that runs this), and the input and output land there as raw floats.
+TEST_P (JuceHost, WritesItsOutputForAnotherBuildToCompare)
+{
+    const auto folderName = juce::SystemStats::getEnvironmentVariable ("TESSOCK_HOST_OUTPUT", {});
+    if (folderName.isEmpty())
+        GTEST_SKIP() << "set TESSOCK_HOST_OUTPUT to a folder to write the outputs for comparing builds";
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto stateFile = folder.getChildFile ("state.bin");
+
+    if (! stateFile.existsAsFile())
+    {
+        auto a = load (GetParam(), 44100, 512);
+        ASSERT_NE (a, nullptr);
+        squeezeOf (*a)->setValueNotifyingHost (0.7f);
+        a->prepareToPlay (44100, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        render (*a, silence, 512);
+        ASSERT_TRUE (stateFile.replaceWithData (stateOf (*a).getData(), stateOf (*a).getSize()));
+    }
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    auto b = load (GetParam(), 44100, 512);
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    b->prepareToPlay (44100, 512);
+    const auto out = render (*b, drums(), 512);
+
+    const auto write = [&] (const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        juce::MemoryBlock raw;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            raw.append (audio.getReadPointer (c), sizeof (float) * (size_t) audio.getNumSamples());
+        return folder.getChildFile (name).replaceWithData (raw.getData(), raw.getSize());
+    };
+#if JUCE_WINDOWS
+    const juce::String platform = "windows";
+#else
+    const juce::String platform = "linux";
+#endif
+    EXPECT_TRUE (write ("input-" + platform + ".f32", drums()));
+    EXPECT_TRUE (write ("output-" + platform + ".f32", out));
+}
+
 #if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3", "LV2"),
                           [] (const auto& info) { return info.param; });
