@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the Windows Standalone under Wine and checks that it stays up with a window of at least
-# the design size, then ends it. Opens its own Xvfb display when there is none.
+# the design size, then ends it. Needs the display the whole Wine session uses (tools/windows/test.sh
+# runs the suites under Xvfb): a Wine session started without one cannot open windows later.
 # Usage: standalone_window.sh <Tessock.exe>
 set -euo pipefail
 app="$1"
 
 if [ -z "${DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "no display and no xvfb-run"; exit 77; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  echo "no display: run the suites under Xvfb (tools/windows/test.sh does)"
+  exit 77
 fi
 command -v xwininfo >/dev/null || { echo "no xwininfo"; exit 77; }
 
