@@ -23,6 +23,30 @@ void raise (std::atomic<float>& meter, float value) noexcept
     }
 }
 
+// The squeeze parameter. A host may hand over a NaN or an infinity (a VST3 normalised value,
+// an LV2 patch:Set); read back as it stands, it would sound like one setting and be saved as
+// another. Reading it back as the last finite value keeps what is heard and what is saved the same.
+class SqueezeParameter final : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+
+private:
+    float getValue() const override
+    {
+        const auto plain = get();
+        return convertTo0to1 (std::isfinite (plain) ? plain : lastFinite.load (std::memory_order_relaxed));
+    }
+
+    void valueChanged (float plain) override
+    {
+        if (std::isfinite (plain))
+            lastFinite.store (plain, std::memory_order_relaxed);
+    }
+
+    std::atomic<float> lastFinite { get() };
+};
+
 // Converting a finite double outside float's range is undefined; saturate it instead so an
 // absurd saved level ends up at the engine's clamp rather than as an infinity.
 float toFloat (double value) noexcept
@@ -51,10 +75,10 @@ const juce::String TessockProcessor::getName() const { return "Tessock"; }
 juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 },
-                                                             "Squeeze",
-                                                             juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
-                                                             40.0f));
+    layout.add (std::make_unique<SqueezeParameter> (juce::ParameterID { "squeeze", 1 },
+                                                  "Squeeze",
+                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
+                                                  40.0f));
     return layout;
 }
 
@@ -199,6 +223,27 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*xml, destData);
 }
 
+// Of several elements for one parameter the tree takes the last; the others would be saved back
+// beside it, and a reader that takes the first would hear something else.
+void TessockProcessor::keepOneElementPerParameter (juce::XmlElement& xml)
+{
+    juce::StringArray seen;
+
+    for (auto i = xml.getNumChildElements(); --i >= 0;)
+    {
+        auto* child = xml.getChildElement (i);
+        const auto id = child->getStringAttribute ("id");
+
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        if (seen.contains (id))
+            xml.removeChildElement (child, true);
+        else
+            seen.add (id);
+    }
+}
+
 void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto xml = TessockStateReader::read (data, sizeInBytes);
@@ -246,6 +291,7 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
             child->removeAttribute (valueId);
     }
 
+    keepOneElementPerParameter (*xml);
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
     currentSeed.exchange (getOrCreateNoiseSeed());
 }

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -175,6 +176,15 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
     return m;
 }
 
+// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
+struct ExpectedJuceAssertions final : juce::Logger
+{
+    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
+    void logMessage (const juce::String&) override {}
+    juce::Logger* previous;
+};
+
 class JuceHost : public ::testing::TestWithParam<std::string>
 {
 };
@@ -259,6 +269,51 @@ TEST_P (JuceHost, StateRestoresInAnotherInstanceWithTheSameSeed)
     squeezeOf (*fresh)->setValueNotifyingHost (0.8f);
     fresh->prepareToPlay (48000, 512);
     EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512)));   // its own seed, its own hiss
+}
+
+TEST_P (JuceHost, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
+{
+    // One seed for both instances: the one that is sent a NaN after 0.7 must sound and save
+    // exactly as the one left at 0.7.
+    auto source = load (GetParam(), 48000, 512);
+    ASSERT_NE (source, nullptr);
+    squeezeOf (*source)->setValueNotifyingHost (0.7f);
+    source->prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    render (*source, silence, 512);
+    const auto base = stateOf (*source);
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    std::vector<juce::MemoryBlock> states;
+    for (bool sendNaN : { false, true })
+    {
+        SCOPED_TRACE (sendNaN ? "NaN sent" : "left at 0.7");
+        auto p = load (GetParam(), 48000, 512);
+        ASSERT_NE (p, nullptr);
+        p->setStateInformation (base.getData(), (int) base.getSize());
+        p->prepareToPlay (48000, 512);
+        if (sendNaN)
+        {
+            // JUCE's LV2 hosting maps the value through a range that asserts on a NaN.
+            const ExpectedJuceAssertions hostAsserts;
+            squeezeOf (*p)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        }
+        outputs.push_back (render (*p, drums(), 512));
+        states.push_back (stateOf (*p));
+        EXPECT_TRUE (clean (outputs.back()));
+    }
+
+    EXPECT_TRUE (identical (outputs[0], outputs[1]));
+    EXPECT_EQ (states[0], states[1]);
+
+    // What was saved restores to 0.7.
+    auto reloaded = load (GetParam(), 48000, 512);
+    ASSERT_NE (reloaded, nullptr);
+    reloaded->setStateInformation (states[1].getData(), (int) states[1].getSize());
+    reloaded->prepareToPlay (48000, 512);
+    render (*reloaded, silence, 512);
+    EXPECT_NEAR (squeezeOf (*reloaded)->getValue(), 0.7f, 1e-4f);
 }
 
 TEST_P (JuceHost, BlockSizesDoNotChangeTheOutput)

@@ -112,6 +112,26 @@ TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
     EXPECT_EQ (e.out, a.out);
 }
 
+TEST (Lv2Host, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
+{
+    const auto folder = freshFolder ("lv2-nan");
+    const auto input = demoLoopFile().getFullPathName().toStdString();
+    ASSERT_EQ (run ({ host, "--bundle", bundle, "--set", "squeeze=80", "--save-state", pathIn (folder, "a.state") }).exitCode, 0);
+
+    // The same seed and squeeze; one of them is then sent a NaN by patch:Set.
+    const auto kept = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--print-state", input, pathIn (folder, "kept.wav") });
+    const auto hit = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--set", "squeeze=nan", "--print-state", input, pathIn (folder, "hit.wav") });
+    ASSERT_EQ (kept.exitCode, 0) << kept.err;
+    ASSERT_EQ (hit.exitCode, 0) << hit.err;
+
+    Audio a, b;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("kept.wav"), a));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("hit.wav"), b));
+    EXPECT_TRUE (sameSamples (a, b));
+    EXPECT_EQ (hit.out, kept.out);
+    EXPECT_EQ (hit.out.find ("nan"), std::string::npos) << hit.out;
+}
+
 TEST (Lv2Host, RefusesWhatItCannotDo)
 {
     const auto folder = freshFolder ("lv2-bad");

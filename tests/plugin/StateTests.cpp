@@ -53,6 +53,15 @@ juce::AudioBuffer<float> hissOfSeed (uint64_t seed)
     return buffer;
 }
 
+// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
+struct ExpectedJuceAssertions final : juce::Logger
+{
+    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
+    void logMessage (const juce::String&) override {}
+    juce::Logger* previous;
+};
+
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < 2; ++ch)
@@ -434,5 +443,76 @@ TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
         TessockProcessor processor;
         restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"") + c.value + "\"/></STATE>"));
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), c.expected);
+    }
+}
+
+TEST (TessockState, ANonFiniteValueFromTheHostKeepsTheLastFiniteOneHeardAndSaved)
+{
+    // Two instances with one seed: one gets a NaN after 70, the other only 70. They must sound
+    // the same and save the same.
+    const auto base = stateWith ("noiseSeed=\"5\"");
+    TessockProcessor plain, hit;
+    restoreXml (plain, *base);
+    restoreXml (hit, *base);
+    setSqueeze (plain, 70.0f);
+    setSqueeze (hit, 70.0f);
+    {
+        // JUCE's range asserts on the NaN before the parameter sees it.
+        const ExpectedJuceAssertions juceAsserts;
+        hit.parameters.getParameter ("squeeze")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    }
+
+    EXPECT_FLOAT_EQ (hit.parameters.getRawParameterValue ("squeeze")->load(), 70.0f);
+    EXPECT_FLOAT_EQ (hit.parameters.getParameter ("squeeze")->getValue(), 0.7f);
+
+    juce::AudioBuffer<float> drive (2, 4096);
+    for (int i = 0; i < drive.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            drive.setSample (ch, i, 0.8f * std::sin (0.03f * (float) i));
+
+    for (auto* p : { &plain, &hit })
+        p->prepareToPlay (sampleRate, 4096);
+    EXPECT_TRUE (sameSamples (runBlock (plain, drive), runBlock (hit, drive)));
+
+    const auto saved = savedXml (hit);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->toString(), savedXml (plain)->toString());
+    EXPECT_EQ (saved->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value", -1.0), 70.0);
+
+    // A later finite value is taken as usual.
+    setSqueeze (hit, 20.0f);
+    EXPECT_FLOAT_EQ (hit.parameters.getRawParameterValue ("squeeze")->load(), 20.0f);
+}
+
+TEST (TessockState, RepeatedParameterElementsSaveBackAsTheOneInForce)
+{
+    struct Case { const char* children; };
+    const std::vector<Case> cases {
+        { "<PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"90\"/>" },
+        { "<PARAM id=\"squeeze\" value=\"90\"/><PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"30\"/>" },
+        { "<PARAM id=\"squeeze\" value=\"nan\"/><PARAM id=\"squeeze\" value=\"25\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.children);
+        TessockProcessor processor;
+        restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\">") + c.children + "<OTHER id=\"x\"/></STATE>"));
+        const auto heard = processor.parameters.getRawParameterValue ("squeeze")->load();
+
+        const auto saved = savedXml (processor);
+        ASSERT_NE (saved, nullptr);
+        int params = 0;
+        for (const auto* child : saved->getChildIterator())
+            if (child->getStringAttribute ("id") == "squeeze")
+                ++params;
+        EXPECT_EQ (params, 1) << saved->toString();
+        EXPECT_NE (saved->getChildByAttribute ("id", "x"), nullptr);
+        EXPECT_FLOAT_EQ ((float) saved->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value"), heard);
+
+        // And whoever reads it next hears the same.
+        TessockProcessor next;
+        restoreXml (next, *saved);
+        EXPECT_FLOAT_EQ (next.parameters.getRawParameterValue ("squeeze")->load(), heard);
     }
 }
