@@ -516,3 +516,78 @@ TEST (TessockState, RepeatedParameterElementsSaveBackAsTheOneInForce)
         EXPECT_FLOAT_EQ (next.parameters.getRawParameterValue ("squeeze")->load(), heard);
     }
 }
+
+namespace
+{
+// Drum-like hits at 120 bpm: a decaying 60 Hz thump every half second, a fainter click between.
+juce::AudioBuffer<float> hits (double seconds, double startSeconds = 0.0)
+{
+    juce::AudioBuffer<float> b (2, (int) (seconds * sampleRate));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double t = startSeconds + i / sampleRate;
+        const double beat = std::fmod (t, 0.5), off = std::fmod (t + 0.25, 0.5);
+        const auto x = (float) (0.9 * std::exp (-beat * 12.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 60.0 * beat)
+                                + 0.2 * std::exp (-off * 60.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * off));
+        b.setSample (0, i, x);
+        b.setSample (1, i, x);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> play (TessockProcessor& processor, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> out (input);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < out.getNumSamples(); pos += 512)
+    {
+        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, pos, std::min (512, out.getNumSamples() - pos));
+        processor.processBlock (view, midi);
+    }
+    return out;
+}
+} // namespace
+
+TEST (TessockState, WhatPlaybackLearnedIsSavedAndTheNextInstanceStartsFromIt)
+{
+    TessockProcessor first;
+    restoreXml (first, *stateWith ("noiseSeed=\"9\""));
+    setSqueeze (first, 80.0f);
+    first.prepareToPlay (sampleRate, 512);
+    play (first, hits (8.0));
+
+    const auto saved = savedXml (first);
+    ASSERT_NE (saved, nullptr);
+    const auto seconds = saved->getDoubleAttribute ("partSeconds");
+    const auto levelDb = saved->getDoubleAttribute ("partLevelDb", 999.0);
+    const auto matchDb = saved->getDoubleAttribute ("partMatchDb", 999.0);
+    EXPECT_GT (seconds, 4.0);
+    EXPECT_LT (levelDb, -3.0);
+    EXPECT_GT (levelDb, -30.0);
+    EXPECT_NE (matchDb, 0.0);
+    EXPECT_LT (std::abs (matchDb), 12.0);
+
+    // Restored elsewhere, the part comes across as it was saved...
+    TessockProcessor second;
+    restoreXml (second, *saved);
+    second.prepareToPlay (sampleRate, 512);
+    const auto restored = savedXml (second);
+    EXPECT_DOUBLE_EQ (restored->getDoubleAttribute ("partSeconds"), seconds);
+    EXPECT_FLOAT_EQ ((float) restored->getDoubleAttribute ("partLevelDb"), (float) levelDb);
+    EXPECT_FLOAT_EQ ((float) restored->getDoubleAttribute ("partMatchDb"), (float) matchDb);
+
+    // ...and the make-up goes on from it: the next second sounds as the first instance's does,
+    // not as an instance that has to learn the part again.
+    auto unlearned = std::make_unique<juce::XmlElement> (*saved);
+    for (const auto* name : { "partSeconds", "partLevelDb", "partMatchDb" })
+        unlearned->removeAttribute (name);
+    TessockProcessor fresh;
+    restoreXml (fresh, *unlearned);
+    fresh.prepareToPlay (sampleRate, 512);
+
+    const auto next = hits (1.0, 8.0);
+    const auto rmsDb = [] (const juce::AudioBuffer<float>& b) { return juce::Decibels::gainToDecibels (b.getRMSLevel (0, 0, b.getNumSamples())); };
+    const auto goingOn = rmsDb (play (first, next)), fromSaved = rmsDb (play (second, next)), fromScratch = rmsDb (play (fresh, next));
+    EXPECT_NEAR (fromSaved, goingOn, 0.6f) << fromScratch;
+    EXPECT_GT (std::abs (fromScratch - goingOn), 1.5f) << fromSaved;
+}
