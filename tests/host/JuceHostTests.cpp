@@ -398,17 +398,39 @@ TEST_P (JuceHost, RunsAtEverySampleRate)
     for (int c = 0; c < 2; ++c)
         input.copyFrom (c, 0, drums(), c, 0, 20000);
 
+    // How far the output is from the input, in dB relative to the input.
+    const auto changeDb = [&input] (const juce::AudioBuffer<float>& out)
+    {
+        double difference = 0, signal = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                difference += juce::square ((double) out.getSample (c, i) - input.getSample (c, i));
+                signal += juce::square ((double) input.getSample (c, i));
+            }
+        return 10.0 * std::log10 (std::max (difference, 1e-30) / signal);
+    };
+
     for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        auto p = load (GetParam(), rate, 512);
-        ASSERT_NE (p, nullptr);
-        squeezeOf (*p)->setValueNotifyingHost (1.0f);
-        p->prepareToPlay (rate, 512);
-        const auto out = render (*p, input, 512);
-        EXPECT_TRUE (clean (out));
-        EXPECT_GT (out.getRMSLevel (0, 0, out.getNumSamples()), 0.01f);
-        p->releaseResources();
+        // Squeeze 0 leaves the drums as they were but for the faint hiss (through LV2 after a
+        // short glide from the default, which the plug-in was prepared with); full squeeze
+        // changes them through and through, which audio passed straight through would not.
+        std::vector<double> changes;
+        for (float squeeze : { 0.0f, 1.0f })
+        {
+            auto p = load (GetParam(), rate, 512);
+            ASSERT_NE (p, nullptr);
+            squeezeOf (*p)->setValueNotifyingHost (squeeze);
+            p->prepareToPlay (rate, 512);
+            const auto out = render (*p, input, 512);
+            EXPECT_TRUE (clean (out));
+            changes.push_back (changeDb (out));
+            p->releaseResources();
+        }
+        EXPECT_LT (changes[0], -35.0);
+        EXPECT_GT (changes[1], -15.0);
     }
 }
 
@@ -416,15 +438,15 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
 {
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
+    squeezeOf (*p)->setValueNotifyingHost (0.0f);   // no make-up on top
     p->prepareToPlay (48000, 512);
     juce::AudioBuffer<float> silence (2, 48000 * 5);
     silence.clear();
     const auto out = render (*p, silence, 512);
     EXPECT_TRUE (clean (out));
-    // The hiss is there, faint.
+    // The hiss is there at its level, -84 dB RMS.
     const float rms = out.getRMSLevel (0, 24000, out.getNumSamples() - 24000);
-    EXPECT_GT (rms, 0.0f);
-    EXPECT_LT (juce::Decibels::gainToDecibels (rms), -60.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rms), -84.0f, 0.5f);
     p->releaseResources();
 }
 
