@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -46,6 +47,17 @@ private:
 
     std::atomic<float> lastFinite { get() };
 };
+
+// What a parameter takes from a restored number: clamped to its range and snapped to its steps;
+// the default for a NaN or an infinity.
+float valueInForce (const juce::RangedAudioParameter& parameter, double value) noexcept
+{
+    if (! std::isfinite (value))
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    const auto& range = parameter.getNormalisableRange();
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (juce::jlimit (range.start, range.end, (float) juce::jlimit (-1.0e30, 1.0e30, value))));
+}
 
 // Converting a finite double outside float's range is undefined; saturate it instead so an
 // absurd saved level ends up at the engine's clamp rather than as an infinity.
@@ -278,14 +290,17 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     while (auto* sideChain = xml->getChildByAttribute ("id", "sc"))
         xml->removeChildElement (sideChain, true);
 
-    // Parameter values are handed on as plain numbers. One that is not finite would reach the
-    // parameter unclamped; without it the parameter takes its default.
+    // Parameter values are handed on as the values they will be in force: clamped and on the
+    // parameter's steps, the default for a missing or non-finite one (which would otherwise reach
+    // the parameter unclamped, or be saved back without a value).
     for (auto* child : xml->getChildIterator())
     {
-        if (! child->hasAttribute (valueId))
-            continue;
+        const auto value = TessockStateReader::number (*child, valueId, std::numeric_limits<double>::quiet_NaN());
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (child->getStringAttribute ("id")));
 
-        if (const auto value = TessockStateReader::number (*child, valueId, 0.0); std::isfinite (value))
+        if (parameter != nullptr)
+            child->setAttribute (valueId, (double) valueInForce (*parameter, value));
+        else if (std::isfinite (value))
             child->setAttribute (valueId, value);
         else
             child->removeAttribute (valueId);

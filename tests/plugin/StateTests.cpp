@@ -435,7 +435,8 @@ TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
 {
     struct Case { const char* value; float expected; };
     const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f },
-                                    { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f } };
+                                    { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f },
+                                    { "33.333", 33.3f } };
 
     for (const auto& c : cases)
     {
@@ -443,6 +444,8 @@ TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
         TessockProcessor processor;
         restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"") + c.value + "\"/></STATE>"));
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), c.expected);
+        // Saved back as the value in force.
+        EXPECT_FLOAT_EQ ((float) savedXml (processor)->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value", -1.0), c.expected);
     }
 }
 
