@@ -236,7 +236,8 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 // Of several elements for one parameter the tree takes the last; the others would be saved back
-// beside it, and a reader that takes the first would hear something else.
+// beside it, and a reader that takes the first would hear something else. A parameter without an
+// element keeps the value it had but would be saved without one, so it gets an element holding it.
 void TessockProcessor::keepOneElementPerParameter (juce::XmlElement& xml)
 {
     juce::StringArray seen;
@@ -253,6 +254,16 @@ void TessockProcessor::keepOneElementPerParameter (juce::XmlElement& xml)
             xml.removeChildElement (child, true);
         else
             seen.add (id);
+    }
+
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ! seen.contains (ranged->paramID))
+        {
+            auto* element = xml.createNewChildElement ("PARAM");
+            element->setAttribute ("id", ranged->paramID);
+            element->setAttribute (valueId, (double) ranged->convertFrom0to1 (ranged->getValue()));
+        }
     }
 }
 

@@ -487,10 +487,12 @@ TEST (TessockState, ANonFiniteValueFromTheHostKeepsTheLastFiniteOneHeardAndSaved
     EXPECT_FLOAT_EQ (hit.parameters.getRawParameterValue ("squeeze")->load(), 20.0f);
 }
 
-TEST (TessockState, RepeatedParameterElementsSaveBackAsTheOneInForce)
+TEST (TessockState, EachParameterSavesBackAsOneElementHoldingTheValueInForce)
 {
     struct Case { const char* children; };
     const std::vector<Case> cases {
+        { "" },
+        { "<PARAM id=\"squeeze\"/>" },
         { "<PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"90\"/>" },
         { "<PARAM id=\"squeeze\" value=\"90\"/><PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"30\"/>" },
         { "<PARAM id=\"squeeze\" value=\"nan\"/><PARAM id=\"squeeze\" value=\"25\"/>" },
@@ -500,6 +502,7 @@ TEST (TessockState, RepeatedParameterElementsSaveBackAsTheOneInForce)
     {
         SCOPED_TRACE (c.children);
         TessockProcessor processor;
+        setSqueeze (processor, 70.0f);
         restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\">") + c.children + "<OTHER id=\"x\"/></STATE>"));
         const auto heard = processor.parameters.getRawParameterValue ("squeeze")->load();
 

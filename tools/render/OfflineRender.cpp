@@ -147,6 +147,28 @@ std::optional<std::string> loadStateFile (juce::AudioProcessor& processor, const
     return std::nullopt;
 }
 
+// The state, the squeeze and the bus layout, in the order a host gives them.
+std::optional<std::string> setUpProcessor (juce::AudioProcessor& processor, juce::RangedAudioParameter& squeeze, int channels,
+                                           const RenderPaths& paths, const RenderOptions& options, RenderReport& report)
+{
+    if (paths.loadState != juce::File())
+        if (auto error = loadStateFile (processor, paths.loadState, options, report))
+            return error;
+
+    if (options.squeeze)
+        squeeze.setValueNotifyingHost (squeeze.convertTo0to1 ((float) *options.squeeze));
+
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! processor.setBusesLayout (layout))
+        return "the plug-in refused a " + std::to_string (channels) + "-channel layout";
+
+    return std::nullopt;
+}
+
 // Everything written at the end goes into a file opened before the render starts.
 struct RenderOutputs
 {
@@ -245,6 +267,21 @@ std::optional<std::string> renderBlocks (CheckedInput& input, juce::AudioProcess
 
     return std::nullopt;
 }
+void finishReport (RenderReport& report, const LoudnessMeter& inputMeter, const LoudnessMeter& outputMeter)
+{
+    if (report.numFrames < report.claimedFrames)
+        report.warnings.push_back ("input ends after " + juce::String ((double) report.numFrames / report.sampleRate, 2).toStdString()
+                                   + " s of the " + juce::String ((double) report.claimedFrames / report.sampleRate, 2).toStdString()
+                                   + " s its header claims");
+
+    report.inputLufs = inputMeter.getIntegratedLufs();
+    report.outputLufs = outputMeter.getIntegratedLufs();
+    report.inputSamplePeak = inputMeter.getSamplePeak();
+    report.outputSamplePeak = outputMeter.getSamplePeak();
+    report.inputTruePeak = inputMeter.getTruePeak();
+    report.outputTruePeak = outputMeter.getTruePeak();
+}
+
 // The audio, the state and the plot are all checked on disk before any of them replaces its
 // target, so a failure leaves every earlier file as it was.
 std::optional<std::string> finishOutputs (RenderOutputs& outputs, juce::AudioProcessor& processor,
@@ -321,11 +358,8 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     auto input = CheckedInput::open (formats, inputFile);
 
     if (input == nullptr)
-    {
-        if (! inputFile.hasReadAccess())
-            return "cannot read input " + quoted (inputFile) + ": permission denied";
-        return "cannot read input " + quoted (inputFile) + ": " + CheckedInput::whyUnreadable (inputFile);
-    }
+        return "cannot read input " + quoted (inputFile) + ": "
+               + (inputFile.hasReadAccess() ? CheckedInput::whyUnreadable (inputFile) : std::string ("permission denied"));
 
     auto& reader = input->getReader();
     const int channels = (int) reader.numChannels;
@@ -344,35 +378,20 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     if (tessock == nullptr || squeezeParameter == nullptr)
         return "the plug-in's processor is not available";
 
-    if (paths.loadState != juce::File())
-        if (auto error = loadStateFile (*processor, paths.loadState, options, report))
-            return error;
-
-    if (options.squeeze)
-        squeezeParameter->setValueNotifyingHost (squeezeParameter->convertTo0to1 ((float) *options.squeeze));
-
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-
-    if (! processor->setBusesLayout (layout))
-        return "the plug-in refused a " + std::to_string (channels) + "-channel layout";
+    if (auto error = setUpProcessor (*processor, *squeezeParameter, channels, paths, options, report))
+        return error;
 
     RenderOutputs outputs (paths);
 
     if (auto error = outputs.open())
         return error;
 
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        auto stream = outputs.audio.createStream();
-        writer.reset (outputFormat->createWriterFor (stream.get(), sampleRate, (unsigned int) channels,
-                                                     options.floatOutput ? 32 : 24, {}, 0));
-        if (writer == nullptr)
-            return "cannot write " + extension.toStdString() + " at this sample rate and channel count";
-        stream.release();   // the writer owns it now
-    }
+    auto stream = outputs.audio.createStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (outputFormat->createWriterFor (stream.get(), sampleRate, (unsigned int) channels,
+                                                                                   options.floatOutput ? 32 : 24, {}, 0));
+    if (writer == nullptr)
+        return "cannot write " + extension.toStdString() + " at this sample rate and channel count";
+    stream.release();   // the writer owns it now
 
     const int blockSize = options.blockSize;
     RenderPlayHead playHead (sampleRate);
@@ -400,18 +419,7 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
 
     writer.reset();   // writes the header; the checked stream is deleted with it
 
-    if (report.numFrames < report.claimedFrames)
-        report.warnings.push_back ("input ends after " + juce::String ((double) report.numFrames / sampleRate, 2).toStdString()
-                                   + " s of the " + juce::String ((double) report.claimedFrames / sampleRate, 2).toStdString()
-                                   + " s its header claims");
-
-    report.inputLufs = inputMeter.getIntegratedLufs();
-    report.outputLufs = outputMeter.getIntegratedLufs();
-    report.inputSamplePeak = inputMeter.getSamplePeak();
-    report.outputSamplePeak = outputMeter.getSamplePeak();
-    report.inputTruePeak = inputMeter.getTruePeak();
-    report.outputTruePeak = outputMeter.getTruePeak();
-
+    finishReport (report, inputMeter, outputMeter);
     return finishOutputs (outputs, *processor, report, inputFile);
 }
 
