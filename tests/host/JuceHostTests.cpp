@@ -1,6 +1,7 @@
 // The built VST3 and LV2 bundles loaded through JUCE's own hosting classes, as a DAW would:
 // bus layouts, state between instances, automation while audio runs, block sizes, sample
 // rates, silence, and the editor opened and closed during playback.
+#include "AudioThreadCounts.h"
 #include "tools/demo/DemoLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -448,6 +449,54 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
     const float rms = out.getRMSLevel (0, 24000, out.getNumSamples() - 24000);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (rms), -84.0f, 0.5f);
     p->releaseResources();
+}
+
+// The processor's own processBlock neither allocates nor locks (the realtime suite); what JUCE's
+// wrapper around it does per process call is pinned here, as the README's known limits say: calls
+// made from the plug-in's binary on the audio thread, the host's own work left out.
+TEST_P (JuceHost, WhatTheWrapperDoesOnTheAudioThread)
+{
+    auto p = load (GetParam(), 48000, 1024);
+    ASSERT_NE (p, nullptr);
+    audiothread::watchModulesNamed (GetParam() == "VST3" ? "Tessock.vst3" : "Tessock.lv2");
+    p->prepareToPlay (48000, 1024);
+    TestPlayHead head;
+    p->setPlayHead (&head);
+
+    juce::MidiBuffer midi;
+    std::vector<audiothread::Counts> perBlock;
+    const std::vector<int> lengths { 256, 256, 512, 512, 1024, 256, 1024, 1024 };
+    for (int n : lengths)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, drums(), c, 0, n);
+        audiothread::Armed armed;
+        p->processBlock (buffer, midi);
+        perBlock.push_back (armed.counts());
+    }
+    p->setPlayHead (nullptr);
+    p->releaseResources();
+
+    juce::String seen;
+    for (const auto& c : perBlock)
+        seen << c.allocations << "/" << c.locks << " ";
+    RecordProperty ("allocations_and_locks_per_block", seen.toStdString());
+
+    for (size_t i = 0; i < perBlock.size(); ++i)
+    {
+        SCOPED_TRACE (seen);
+        if (GetParam() == "VST3")
+        {
+            EXPECT_EQ (perBlock[i].allocations, 1) << i;
+        }
+        else
+        {
+            // Only a block longer than the one before it makes the wrapper allocate.
+            EXPECT_EQ (perBlock[i].allocations > 0, i > 0 && lengths[i] > lengths[i - 1]) << i;
+        }
+        EXPECT_EQ (perBlock[i].locks, 1) << i;
+    }
 }
 
 TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
