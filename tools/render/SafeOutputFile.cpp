@@ -3,8 +3,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <unistd.h>
+
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -43,8 +47,16 @@ void unregisterTemporaryFile (int slot)
 extern "C" void removeTemporaryFilesAndDie (int signalNumber)
 {
     for (int i = 0; i < maximumTemporaryFiles; ++i)
+    {
         if (temporaryPathInUse[i].load())
+        {
+           #if JUCE_WINDOWS
+            std::remove (temporaryPaths[i]);
+           #else
             ::unlink (temporaryPaths[i]);
+           #endif
+        }
+    }
 
     // The handler was reset to the default on entry; the signal, blocked while this runs,
     // ends the process as soon as the handler returns.
@@ -54,6 +66,11 @@ extern "C" void removeTemporaryFilesAndDie (int signalNumber)
 
 void SafeOutputFile::removeTemporaryFilesOnSignals()
 {
+   #if JUCE_WINDOWS
+    // The handler is reset to the default before it runs, as with SA_RESETHAND below.
+    for (int s : { SIGINT, SIGTERM })
+        std::signal (s, removeTemporaryFilesAndDie);
+   #else
     struct sigaction action {};
     action.sa_handler = removeTemporaryFilesAndDie;
     action.sa_flags = (int) SA_RESETHAND;
@@ -64,6 +81,7 @@ void SafeOutputFile::removeTemporaryFilesOnSignals()
 
     for (int s : { SIGINT, SIGTERM, SIGHUP })
         sigaction (s, &action, nullptr);
+   #endif
 }
 
 // Forwards to the file and remembers whether anything failed and how far the data reaches.
