@@ -270,9 +270,10 @@ TEST (RenderCommandLine, RefusesBadInvocations)
 TEST (RenderCommandLine, OptionParsingKeepsValues)
 {
     RenderOptions o;
-    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png",
-                             "--load-state", "a", "--save-state", "b", "in.flac", "out.wav" }));
+    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png", "--allow-short",
+                             "--load-state", "a", "--save-state", "b", "--ignore-bad-state", "in.flac", "out.wav" }));
     EXPECT_EQ (*o.squeeze, 0.0);
+    EXPECT_TRUE (o.allowShort && o.ignoreBadState);
     EXPECT_EQ (o.blockSize, 1);
     EXPECT_TRUE (o.json && o.floatOutput);
     EXPECT_EQ (o.plot, "p.png");
@@ -285,6 +286,14 @@ TEST (RenderCommandLine, OptionParsingKeepsValues)
     EXPECT_FALSE (d.parse ({ "a.wav", "b.wav" }));
     EXPECT_FALSE (d.squeeze.has_value());
     EXPECT_EQ (d.blockSize, 512);
+    EXPECT_FALSE (d.allowShort || d.ignoreBadState);
+
+    // Plain decimals are numbers however they are written.
+    for (const char* text : { "62.5", ".5", "7.", "+40", "040" })
+    {
+        RenderOptions n;
+        EXPECT_FALSE (n.parse ({ "--squeeze", text, "a.wav", "b.wav" })) << text;
+    }
 }
 
 TEST (RenderOutput, KeepsRateAndChannelsAndReports)
