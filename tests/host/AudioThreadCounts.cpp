@@ -47,8 +47,20 @@ Fn nextSymbol (const char* name)
 }
 
 using MutexFn = int (*) (pthread_mutex_t*);
-const MutexFn realMutexLock = nextSymbol<MutexFn> ("pthread_mutex_lock");
-const MutexFn realMutexTryLock = nextSymbol<MutexFn> ("pthread_mutex_trylock");
+
+// Looked up on first use: other static initialisers (an X display opened early) lock before
+// this file's would have run.
+MutexFn realMutexLock()
+{
+    static const auto fn = nextSymbol<MutexFn> ("pthread_mutex_lock");
+    return fn;
+}
+
+MutexFn realMutexTryLock()
+{
+    static const auto fn = nextSymbol<MutexFn> ("pthread_mutex_trylock");
+    return fn;
+}
 } // namespace
 
 #define TESSOCK_NOTE_ALLOCATION() \
@@ -122,13 +134,13 @@ void free (void* pointer) { __libc_free (pointer); }
 __attribute__ ((noinline)) int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     TESSOCK_NOTE_LOCK();
-    return realMutexLock (mutex);
+    return realMutexLock() (mutex);
 }
 
 __attribute__ ((noinline)) int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
     TESSOCK_NOTE_LOCK();
-    return realMutexTryLock (mutex);
+    return realMutexTryLock() (mutex);
 }
 }
 
