@@ -85,6 +85,30 @@ juce::var parseJson (const std::string& text)
 {
     return juce::JSON::parse (juce::String (text));
 }
+
+// A minimal 64-bit float WAV: one second of a quiet sine.
+juce::MemoryBlock float64Wav()
+{
+    juce::MemoryOutputStream out;
+    const int frames = 48000, channels = 2;
+    out.write ("RIFF", 4); out.writeInt (36 + frames * channels * 8); out.write ("WAVE", 4);
+    out.write ("fmt ", 4); out.writeInt (16); out.writeShort (3); out.writeShort ((short) channels); out.writeInt (48000);
+    out.writeInt (48000 * channels * 8); out.writeShort ((short) (channels * 8)); out.writeShort (64);
+    out.write ("data", 4); out.writeInt (frames * channels * 8);
+    for (int i = 0; i < frames * channels; ++i)
+        out.writeDouble (0.1 * std::sin (0.01 * i));
+    return out.getMemoryBlock();
+}
+
+int countColour (const juce::Image& image, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += image.getPixelAt (x, y) == colour ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 TEST (RenderLoudness, AgreesWithLibebur128)
@@ -164,14 +188,25 @@ TEST (RenderCommandLine, RefusesBadInvocations)
     surround.clear();
     ASSERT_TRUE (writeWav (folder.getChildFile ("six.wav"), surround, 48000));
 
+    const auto f64 = float64Wav();
+    ASSERT_TRUE (folder.getChildFile ("f64.wav").replaceWithData (f64.getData(), f64.getSize()));
+    folder.getChildFile ("garbage.state").replaceWithText ("\x01\x02 garbage");
+    folder.getChildFile ("empty.state").create();
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OtherPluginState"), foreign);
+    ASSERT_TRUE (folder.getChildFile ("foreign.state").replaceWithData (foreign.getData(), foreign.getSize()));
+    juce::MemoryBlock huge (1024 * 1024 + 1, true);
+    ASSERT_TRUE (folder.getChildFile ("huge.state").replaceWithData (huge.getData(), huge.getSize()));
+    const int filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
+
     // Paths in the platform's own spelling (C:\... on Windows).
     const std::string in = input.getFullPathName().toStdString();
     const std::string sep = juce::String (juce::File::getSeparatorString()).toStdString();
     const std::string dir = folder.getFullPathName().toStdString() + sep;
     const std::string out = dir + "out.wav";
 
-    struct Case { const char* why; std::vector<std::string> args; };
-    const int filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
+    // status 0 means any failure; says, when given, is part of the one line on stderr.
+    struct Case { const char* why; std::vector<std::string> args; int status = 0; const char* says = nullptr; };
     const std::vector<Case> cases {
         { "no arguments", {} },
         { "only an input", { in } },
@@ -182,6 +217,11 @@ TEST (RenderCommandLine, RefusesBadInvocations)
         { "squeeze not a number", { "--squeeze", "forty", in, out } },
         { "squeeze with trailing text", { "--squeeze", "40x", in, out } },
         { "squeeze not finite", { "--squeeze", "nan", in, out } },
+        { "squeeze hexadecimal", { "--squeeze", "0x10", in, out }, 2 },
+        { "squeeze with an exponent", { "--squeeze", "1e1", in, out }, 2 },
+        { "squeeze infinite", { "--squeeze", "inf", in, out }, 2 },
+        { "squeeze with a leading space", { "--squeeze", " 40", in, out }, 2 },
+        { "squeeze only a point", { "--squeeze", ".", in, out }, 2 },
         { "squeeze without value", { in, out, "--squeeze" } },
         { "block zero", { "--block", "0", in, out } },
         { "block fractional", { "--block", "1.5", in, out } },
@@ -209,6 +249,19 @@ TEST (RenderCommandLine, RefusesBadInvocations)
 #endif
         { "state file missing", { "--load-state", dir + "none.state", in, out } },
         { "plot over the input", { "--plot", in, in, out } },
+        { "64-bit float input", { dir + "f64.wav", out }, 1, "64-bit float WAV is not supported" },
+        { "state saved over the output", { "--save-state", out, in, out }, 1, "both name" },
+        { "plot over the output", { "--plot", dir + "sub" + sep + ".." + sep + "out.wav", in, out }, 1, "both name" },
+        { "state and plot into one file", { "--save-state", dir + "x.png", "--plot", dir + "x.png", in, out }, 1, "both name" },
+        { "state into a missing folder", { "--save-state", dir + "nowhere" + sep + "s.state", in, out }, 1, "no such directory" },
+        { "plot into a missing folder", { "--plot", dir + "nowhere" + sep + "p.png", in, out }, 1, "no such directory" },
+#ifndef _WIN32
+        { "state into a folder no one may write", { "--save-state", "/proc/tessock.state", in, out }, 1 },
+#endif
+        { "state not a state", { "--load-state", dir + "garbage.state", in, out }, 4, "not a Tessock state" },
+        { "state empty", { "--load-state", dir + "empty.state", in, out }, 4, "not a Tessock state" },
+        { "state of another plug-in", { "--load-state", dir + "foreign.state", in, out }, 4, "not a Tessock state" },
+        { "state too large", { "--load-state", dir + "huge.state", in, out }, 1, "larger than 1 MB" },
     };
 
     for (const auto& c : cases)
@@ -219,26 +272,32 @@ TEST (RenderCommandLine, RefusesBadInvocations)
         const auto r = run (command);
 
         EXPECT_NE (r.exitCode, 0);
+        if (c.status != 0)
+            EXPECT_EQ (r.exitCode, c.status);
         EXPECT_TRUE (r.out.empty()) << r.out;
         ASSERT_FALSE (r.err.empty());
         EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ (r.err.rfind ("tessock-render: ", 0), 0u) << r.err;
+        if (c.says != nullptr)
+            EXPECT_NE (r.err.find (c.says), std::string::npos) << r.err;
 
         EXPECT_EQ (input.loadFileAsString().hashCode64(), inputHash);
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
         EXPECT_FALSE (folder.getChildFile ("out.mp3").exists());
         EXPECT_FALSE (folder.getChildFile ("out.flac").exists());
-        // No temporary file is left behind.
+        // No temporary file is left behind, nothing else is written.
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+        EXPECT_FALSE (folder.getChildFile ("x.png").exists());
     }
 }
 
 TEST (RenderCommandLine, OptionParsingKeepsValues)
 {
     RenderOptions o;
-    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png",
-                             "--load-state", "a", "--save-state", "b", "in.flac", "out.wav" }));
+    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png", "--allow-short",
+                             "--load-state", "a", "--save-state", "b", "--ignore-bad-state", "in.flac", "out.wav" }));
     EXPECT_EQ (*o.squeeze, 0.0);
+    EXPECT_TRUE (o.allowShort && o.ignoreBadState);
     EXPECT_EQ (o.blockSize, 1);
     EXPECT_TRUE (o.json && o.floatOutput);
     EXPECT_EQ (o.plot, "p.png");
@@ -251,6 +310,14 @@ TEST (RenderCommandLine, OptionParsingKeepsValues)
     EXPECT_FALSE (d.parse ({ "a.wav", "b.wav" }));
     EXPECT_FALSE (d.squeeze.has_value());
     EXPECT_EQ (d.blockSize, 512);
+    EXPECT_FALSE (d.allowShort || d.ignoreBadState);
+
+    // Plain decimals are numbers however they are written.
+    for (const char* text : { "62.5", ".5", "7.", "+40", "040" })
+    {
+        RenderOptions n;
+        EXPECT_FALSE (n.parse ({ "--squeeze", text, "a.wav", "b.wav" })) << text;
+    }
 }
 
 TEST (RenderOutput, KeepsRateAndChannelsAndReports)
@@ -306,9 +373,12 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
         EXPECT_GE ((double) json["largestReductionDb"], 0.0);
         EXPECT_GE ((double) json["outputTruePeakDb"], (double) json["outputSamplePeakDb"]);
 
+        // The plot shows the output level and, where there was any, the gain reduction.
         const auto image = juce::ImageFileFormat::loadFrom (plot);
-        EXPECT_TRUE (image.isValid());
-        EXPECT_EQ (image.getWidth(), 1200);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_GT (countColour (image, juce::Colour (0xffff7a3d)), 200);
+        if ((double) json["largestReductionDb"] > 1.0)
+            EXPECT_GT (countColour (image, juce::Colour (0xffffc857)), 200);
     }
 
     // Plain text goes to stdout; nothing on stderr when not on a terminal.
