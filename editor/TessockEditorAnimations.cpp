@@ -2,7 +2,7 @@
 // tick steps, geometry and layers.
 #include "editor/TessockEditor.h"
 
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 
 #include <cmath>
 

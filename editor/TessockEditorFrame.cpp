@@ -2,7 +2,7 @@
 // cache's pixels, kept where nothing changed and copied to the window rectangle by rectangle.
 #include "editor/TessockEditor.h"
 
-#include "audio/CpuDispatch.h"
+#include "audio/kernels/CpuDispatch.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // weights, worked out only where a tap touches a pixel that is not fully transparent.
 #include "editor/TessockEditor.h"
 
-#include "audio/CpuDispatch.h"
+#include "audio/kernels/CpuDispatch.h"
 #include "editor/TessockEditorLanes.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Throughput of SqueezeEngine::process, stereo 48 kHz, blocks of 512, after the engine has
 // learned the part (steady state), with and without the 256-bit loops. Counters: frames per
 // second and the realtime factor.
-#include "audio/CpuDispatch.h"
-#include "audio/SqueezeEngine.h"
+#include "audio/kernels/CpuDispatch.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "audio/DrumSignal.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Fixed workload for instruction counts: learns the part on loud drums at full squeeze, then runs
 // measuredBlocks(), the function to collect under callgrind (--toggle-collect=measuredBlocks*).
 // Arguments: block count (1000), and "baseline" to turn the 256-bit loops off.
-#include "audio/CpuDispatch.h"
-#include "audio/SqueezeEngine.h"
+#include "audio/kernels/CpuDispatch.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "audio/DrumSignal.h"
 
 #include <algorithm>

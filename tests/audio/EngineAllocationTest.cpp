@@ -1,6 +1,6 @@
 // Proves that the engine's audio path never allocates or frees: the global allocation
 // functions are replaced here and count calls while armed.
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
 
 #include <gtest/gtest.h>

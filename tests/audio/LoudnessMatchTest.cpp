@@ -1,5 +1,5 @@
 // K-weighting, the candidate analysis against a literal reference, and the correction's blend.
-#include "audio/LoudnessMatch.h"
+#include "audio/engine/LoudnessMatch.h"
 #include "DrumSignal.h"
 #include "LoudnessReference.h"
 

@@ -2,7 +2,7 @@
 // clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted,
 // rows blended and the composed frame.
 #include "EditorTestSupport.h"
-#include "audio/CpuDispatch.h"
+#include "audio/kernels/CpuDispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/KWeighting.h"
+#include "EngineKernels.h"
+#include "KWeighting.h"
+#include "Lanes.h"
 
 class LoudnessMatch
 {
@@ -13,6 +15,8 @@ public:
     static constexpr int numCandidates = 19;
     /** The per-sample arrays carry one spare lane so candidates go through in groups of four. */
     static constexpr int paddedCandidates = 20;
+    /** Samples per step of the slow averages (a power of two: the step's mean divides exactly). */
+    static constexpr int stepLength = 32;
 
     using Biquad = BiquadCoefficients;
 
@@ -22,20 +26,48 @@ public:
     double weight (int channel, double x) noexcept
     {
         double* s = filterState[channel];
-        const double y1 = stage1.b0 * x + s[0];
-        s[0] = stage1.b1 * x - stage1.a1 * y1 + s[1];
-        s[1] = stage1.b2 * x - stage1.a2 * y1;
-        const double y2 = stage2.b0 * y1 + s[2];
-        s[2] = stage2.b1 * y1 - stage2.a1 * y2 + s[3];
-        s[3] = stage2.b2 * y1 - stage2.a2 * y2;
-        return y2;
+        return weighted (coefficientsAs<double>(), x, s[0], s[1], s[2], s[3]);
     }
+
+    /** Both channels' weighting as the lanes of one pair, with its coefficients, held by a caller
+        between beginStereo() and endStereo() so that a loop keeps it all in registers. */
+    using Pair = kernels::Lanes<double, 2>;
+    template <typename T>
+    struct Coefficients
+    {
+        T b10, b11, b12, a11, a12, b20, b21, b22, a21, a22;
+    };
+    struct StereoWeighting
+    {
+        Coefficients<Pair> c;
+        Pair s0, s1, s2, s3;
+    };
+
+    StereoWeighting beginStereo() const noexcept
+    {
+        const auto& f = filterState;
+        return { coefficientsAs<Pair>(), Pair::pair (f[0][0], f[1][0]), Pair::pair (f[0][1], f[1][1]),
+                 Pair::pair (f[0][2], f[1][2]), Pair::pair (f[0][3], f[1][3]) };
+    }
+
+    void endStereo (const StereoWeighting& w) noexcept
+    {
+        const Pair* lanes[4] = { &w.s0, &w.s1, &w.s2, &w.s3 };
+        for (int i = 0; i < 4; ++i)
+            filterState[0][i] = lanes[i]->low(), filterState[1][i] = lanes[i]->high();
+    }
+
+    /** weight() of channel 0 and 1 in the two lanes, with exactly its operations in each. */
+    static Pair weightStereo (StereoWeighting& w, Pair x) noexcept { return weighted (w.c, x, w.s0, w.s1, w.s2, w.s3); }
 
     /** One sample of channel-averaged weighted power and the detector level in dB. */
     void addSample (double weightedPower, double levelDb) noexcept;
 
     /** The same as count calls of addSample, cheaper. */
     void addSamples (const double* weightedPower, const double* levelDb, int count) noexcept;
+
+    /** Samples still to come before the next step of the slow averages. */
+    int samplesToStep() const noexcept { return stepLength - sampleCount; }
 
     /** Moves matchDb one sample toward its target. */
     void update (double squeeze, double makeUpDb) noexcept
@@ -115,16 +147,40 @@ public:
     bool lossValid = false;
 
     /** Longest Taylor series the candidate group uses for its spread (orders 0 to 9). */
-    static constexpr int maxGroupOrder = 9;
+    static constexpr int maxGroupOrder = engine::maxGroupOrder;
 
 private:
+    static double lanesOf (double x, double) noexcept { return x; }
+    static Pair lanesOf (double x, Pair) noexcept { return Pair::broadcast (x); }
+
+    template <typename T>
+    Coefficients<T> coefficientsAs() const noexcept
+    {
+        auto c = [] (double v) { return lanesOf (v, T {}); };
+        return { c (stage1.b0), c (stage1.b1), c (stage1.b2), c (stage1.a1), c (stage1.a2),
+                 c (stage2.b0), c (stage2.b1), c (stage2.b2), c (stage2.a1), c (stage2.a2) };
+    }
+
+    /** The two stages in series, each a biquad in transposed direct form II with delays s0, s1
+        (shelf) and s2, s3 (high-pass). */
+    template <typename T>
+    static T weighted (const Coefficients<T>& c, T x, T& s0, T& s1, T& s2, T& s3) noexcept
+    {
+        const T y1 = c.b10 * x + s0;
+        s0 = c.b11 * x - c.a11 * y1 + s1;
+        s1 = c.b12 * x - c.a12 * y1;
+        const T y2 = c.b20 * y1 + s2;
+        s2 = c.b21 * y1 - c.a21 * y2 + s3;
+        s3 = c.b22 * y1 - c.a22 * y2;
+        return y2;
+    }
+
     void step() noexcept;
     void lossPair (int j) noexcept;
     int lossPairIndex = -1; // the candidates whose losses lossPairDb holds, -1 for none
     double lossPairDb[2] {};
     // The candidates from start on (a multiple of four) through count samples.
     void runCandidates (int start, int end, const double* p, const double* levelDb, int count) noexcept;
-    void runCandidatesWide (int start, int end, const double* p, const double* levelDb, int count) noexcept;
 
     // The candidate group: candidates from groupLow to the top one whose targets stayed
     // above 0 through this step. Their reductions differ from the top one's by a constant plus
@@ -134,23 +190,17 @@ private:
     // works out each member's reduction and sum when it leaves the group or the step ends.
     void formGroup() noexcept;
     int runGroup (const double* p, const double* levelDb, int count, bool kept) noexcept; // kept: all count samples keep the group
-    template <int pairs, bool kept>
-    int runGroupPairs (const double* p, const double* levelDb, int count) noexcept;
     void shrinkGroup (double levelDb) noexcept;
     void writeGroupReductions (int from, int to) noexcept;
     void closeGroupSums (int from, int to) noexcept;
     void endGroup() noexcept;
-    template <int pairs>
-    void candidatePairs (int first, const double* p, const double* levelDb, int count) noexcept;
-    template <int quads>
-    void candidateQuads (int first, const double* p, const double* levelDb, int count) noexcept;
 
     // Candidates below zeroPrefix have added exactly p every sample of this step, so their
     // candidateSum is inputSum and is only written out when needed. Candidates below
     // firstLive hold a reduction of exactly 0.
     int zeroPrefix = paddedCandidates;
     int firstLive = numCandidates;
-    bool wide = false; // the 256-bit candidate loop, chosen at prepare
+    const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
 
     bool grouped = false;
     int groupLow = paddedCandidates;
@@ -159,6 +209,6 @@ private:
     double groupDelta[numCandidates] {}; // each member's spread at the step's start
     alignas (16) double groupMoments[maxGroupOrder + 1] {};
     // The smoothing factor's powers: shareOf[j][m] is ((1 - reductionCoef)^j)^m.
-    alignas (16) double shareOf[33][maxGroupOrder + 1] {};
+    alignas (16) double shareOf[stepLength + 1][maxGroupOrder + 1] {};
     double topRatio[numCandidates] {}; // exp(-c R_i) / exp(-c R_top) without the spread
 };

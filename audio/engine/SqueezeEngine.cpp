@@ -1,13 +1,7 @@
 // The per-sample squeeze: detector, 4:1 reduction, make-up model, loudness correction and hiss.
-#include "audio/SqueezeEngine.h"
-#include "audio/CpuDispatch.h"
-#include "audio/OnePole.h"
-#include "audio/VectorMath.h"
-
-#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TESSOCK_WIDE_ENGINE 1
-#endif
+#include "SqueezeEngine.h"
+#include "ExpLog.h"
+#include "OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +22,7 @@ constexpr float makeUpTable[6][11] = {
     { 0.0f, 0.72f, 0.53f, 0.27f, -0.02f, -0.38f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f },
 };
 
-[[maybe_unused]] constexpr double tenOverLn10 = 4.3429448190325175; // 10 log10(x) = tenOverLn10 * ln(x), without SSE2
-constexpr double ln10Over20 = 0.11512925464970229; // 10^(g/20) = exp(g * ln10Over20)
+using Pair = kernels::Lanes<double, 2>;
 
 // Soft knee of the average 4:1 reduction, 1.5 log1p(exp((x + 4.9) / 2)): 0.75 dB per dB well
 // above the threshold. kneeDifference gives knee(a) - knee(b), both in one vector.
@@ -37,14 +30,9 @@ constexpr double kneeOffset = static_cast<double> (4.9f);
 
 double kneeDifference (double a, double b) noexcept
 {
-#if defined(__SSE2__)
-    const __m128d z = _mm_mul_pd (_mm_add_pd (_mm_set_pd (b, a), _mm_set1_pd (kneeOffset)), _mm_set1_pd (0.5));
-    const __m128d k = _mm_mul_pd (_mm_set1_pd (1.5), vectormath::softPlus (z));
-    return _mm_cvtsd_f64 (k) - _mm_cvtsd_f64 (_mm_unpackhi_pd (k, k));
-#else
-    auto knee = [] (double x) { return 1.5 * std::log1p (std::exp ((x + kneeOffset) / 2.0)); };
-    return knee (a) - knee (b);
-#endif
+    const Pair z = (Pair::pair (a, b) + Pair::broadcast (kneeOffset)) * Pair::broadcast (0.5);
+    const Pair k = Pair::broadcast (1.5) * kernels::softPlus (z);
+    return k.low() - k.high();
 }
 /** The table's cell for a squeeze and part level: what the bilinear interpolation needs. */
 struct MakeUpCell
@@ -119,26 +107,23 @@ void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, doub
     // Each sample's make-up as makeUpNear gives it (a sample whose squeeze and part level are the
     // last ones gets the same value again); two at a time while both stay near the anchor.
     int k = 0;
-#if defined(__SSE2__)
     for (; k + 1 < count; k += 2)
     {
         if (squeezeAt[k] == anchorSqueeze && squeezeAt[k + 1] == anchorSqueeze)
         {
-            const __m128d part = _mm_loadu_pd (partAt + k);
-            const __m128d near = _mm_and_pd (_mm_cmpgt_pd (part, _mm_set1_pd (anchorLow)), _mm_cmple_pd (part, _mm_set1_pd (anchorHigh)));
-            if (_mm_movemask_pd (near) == 3)
+            const Pair part = Pair::load (partAt + k);
+            if (allLanes (lessThan (Pair::broadcast (anchorLow), part) & lessEqual (part, Pair::broadcast (anchorHigh))))
             {
-                const __m128d d = _mm_sub_pd (part, _mm_set1_pd (anchorPartDb));
-                const __m128d inner = _mm_add_pd (_mm_set1_pd (anchorCurve), _mm_mul_pd (d, _mm_set1_pd (anchorCubic)));
-                const __m128d middle = _mm_add_pd (_mm_set1_pd (anchorSlope), _mm_mul_pd (d, inner));
-                _mm_storeu_pd (makeUpAt + k, _mm_add_pd (_mm_set1_pd (anchorValue), _mm_mul_pd (d, middle)));
+                const Pair d = part - Pair::broadcast (anchorPartDb);
+                const Pair inner = Pair::broadcast (anchorCurve) + d * Pair::broadcast (anchorCubic);
+                const Pair middle = Pair::broadcast (anchorSlope) + d * inner;
+                (Pair::broadcast (anchorValue) + d * middle).store (makeUpAt + k);
                 continue;
             }
         }
         makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
         makeUpAt[k + 1] = makeUpNear (squeezeAt[k + 1], partAt[k + 1]);
     }
-#endif
     for (; k < count; ++k)
         makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
 }
@@ -193,7 +178,7 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     squeezeCoef = onePoleCoefficient (0.02, sampleRate);
     partTracker.prepare (sampleRate);
     loudnessMatch.prepare (sampleRate);
-    wide = cpudispatch::wideVectors();
+    kernels = &engine::chosenEngineKernels();
     cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);
@@ -276,22 +261,20 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                 // The tracker sees the plain mean square (and drops it when not finite); the
                 // detector counts a non-finite sample as 0 so it never holds a NaN.
                 double sumSquares, detectorSquares;
-#if defined(__SSE2__)
                 if constexpr (n == 2)
                 {
-                    const __m128d x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
-                    const __m128d squares = _mm_mul_pd (x, x);
-                    sumSquares = _mm_cvtsd_f64 (_mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)));
+                    const Pair x = Pair::pair (io[0][k], io[1][k]);
+                    const Pair squares = x * x;
+                    sumSquares = squares.low() + squares.high();
                     detectorSquares = sumSquares;
                     if (! (sumSquares - sumSquares == 0.0)) // a channel not finite: only the finite ones count
                     {
                         anyNonFinite = true;
-                        const __m128d finite = _mm_and_pd (squares, _mm_cmpeq_pd (_mm_sub_pd (x, x), _mm_setzero_pd()));
-                        detectorSquares = _mm_cvtsd_f64 (_mm_add_sd (finite, _mm_unpackhi_pd (finite, finite)));
+                        const Pair finite = squares & lessEqual (x - x, Pair::broadcast (0.0));
+                        detectorSquares = finite.low() + finite.high();
                     }
                 }
                 else
-#endif
                 {
                     sumSquares = 0.0, detectorSquares = 0.0;
                     for (int ch = 0; ch < n; ++ch)
@@ -329,7 +312,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
         cachedSqueeze = squeezeAt[count - 1];
         cachedPartDb = partAt[count - 1];
 
-#if defined(__SSE2__)
         alignas (16) float hissAt[2 * chunkLength];
         if constexpr (n == 2)
         {
@@ -339,7 +321,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
                 weightAndHissStereo<false> (io, weightedAt, hissAt, count, counter);
         }
         else
-#endif
             weightChunk<n> (io, weightedAt, count);
 
         // Reduction, loudness match, and the gain in dB of each sample. The analysis takes its
@@ -377,7 +358,7 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             {
                 if (newPartAt[k])
                     loudnessMatch.reset (0.0);
-                int end = std::min (count, k + (32 - loudnessMatch.sampleCount));
+                int end = std::min (count, k + loudnessMatch.samplesToStep());
                 if (anyNewPart)
                     for (int j = k + 1; j < end; ++j)
                         if (newPartAt[j])
@@ -403,21 +384,19 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             gainRuns (std::false_type {});
         gains (gainDbAt, gainAt, count);
 
-#if defined(__SSE2__)
         if constexpr (n == 2)
         {
+            using Floats = HissGenerator::Pair;
             for (int k = 0; k < count; ++k)
             {
-                const __m128 x = _mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k));
-                __m128 y = _mm_add_ps (x, _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (hissAt + 2 * k))));
+                Floats y = Floats::pair (io[0][k], io[1][k]) + Floats::load (hissAt + 2 * k);
                 if (activeAt[k])
-                    y = _mm_mul_ps (y, _mm_set1_ps (gainAt[k]));
-                _mm_store_ss (io[0] + k, y);
-                _mm_store_ss (io[1] + k, _mm_shuffle_ps (y, y, 1));
+                    y = y * Floats::broadcast (gainAt[k]);
+                io[0][k] = y.low();
+                io[1][k] = y.high();
             }
         }
         else
-#endif
             hissChunk<n> (io, gainAt, activeAt, count, counter);
         counter += static_cast<uint64_t> (count) * HissGenerator::counterStep;
     }
@@ -430,70 +409,31 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     blockPeakReductionDb = static_cast<float> (highest);
 }
 
-#if defined(__SSE2__)
 // Stereo: both channels' weighting and hiss filters in one loop, so that their chains overlap;
-// the hiss is added after the gains are known. Each lane takes exactly the operations of
-// LoudnessMatch::weight and HissGenerator::next.
+// the hiss is added after the gains are known.
 template <bool masked>
 void SqueezeEngine::weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept
 {
-    auto& wst = loudnessMatch.filterState;
-    const auto& f1 = loudnessMatch.stage1;
-    const auto& f2 = loudnessMatch.stage2;
-    __m128d s0 = _mm_set_pd (wst[1][0], wst[0][0]), s1 = _mm_set_pd (wst[1][1], wst[0][1]);
-    __m128d s2 = _mm_set_pd (wst[1][2], wst[0][2]), s3 = _mm_set_pd (wst[1][3], wst[0][3]);
-    const __m128d b10 = _mm_set1_pd (f1.b0), b11 = _mm_set1_pd (f1.b1), b12 = _mm_set1_pd (f1.b2);
-    const __m128d a11 = _mm_set1_pd (f1.a1), a12 = _mm_set1_pd (f1.a2);
-    const __m128d b21 = _mm_set1_pd (f2.b1), a21 = _mm_set1_pd (f2.a1), a22 = _mm_set1_pd (f2.a2);
-    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd (0.5);
-
-    auto& st = hiss.state;
-    __m128 white0 = _mm_setr_ps (st[0][0], st[1][0], 0.0f, 0.0f), hp0 = _mm_setr_ps (st[0][1], st[1][1], 0.0f, 0.0f);
-    __m128 z1 = _mm_setr_ps (st[0][2], st[1][2], 0.0f, 0.0f), z2 = _mm_setr_ps (st[0][3], st[1][3], 0.0f, 0.0f);
-    const __m128 g = _mm_set1_ps (hiss.highPassGainF), fb = _mm_set1_ps (hiss.highPassFeedbackF);
-    const __m128 b0 = _mm_set1_ps (hiss.lowPassB0F), twoB0 = _mm_set1_ps (2.0f * hiss.lowPassB0F);
-    const __m128 a1 = _mm_set1_ps (hiss.lowPassA1F), a2 = _mm_set1_ps (hiss.lowPassA2F), level = _mm_set1_ps (hiss.gainF);
-    const __m128 unit = _mm_set1_ps (5.9604644775390625e-8f), one = _mm_set1_ps (1.0f);
-    const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
-
-    for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
+    auto weighting = loudnessMatch.beginStereo();
+    const Pair zero = Pair::broadcast (0.0), half = Pair::broadcast (0.5);
+    const float* left = io[0];
+    const float* right = io[1];
+    for (int k = 0; k < count; ++k)
     {
-        const __m128d raw = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (io[0] + k), _mm_load_ss (io[1] + k)));
+        const Pair raw = Pair::pair (left[k], right[k]);
         // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
-        const __m128d x = masked ? _mm_and_pd (raw, _mm_cmpeq_pd (_mm_sub_pd (raw, raw), zero)) : raw;
-        const __m128d y1 = _mm_add_pd (_mm_mul_pd (b10, x), s0);
-        s0 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b11, x), _mm_mul_pd (a11, y1)), s1);
-        s1 = _mm_sub_pd (_mm_mul_pd (b12, x), _mm_mul_pd (a12, y1));
-        // The high-pass stage's numerator is 1, -2, 1 (kweighting::highPass): a product by 1 is exact.
-        const __m128d y2 = _mm_add_pd (y1, s2);
-        s2 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b21, y1), _mm_mul_pd (a21, y2)), s3);
-        s3 = _mm_sub_pd (y1, _mm_mul_pd (a22, y2));
-        const __m128d squares = _mm_mul_pd (y2, y2);
-        _mm_store_sd (weighted + k, _mm_mul_sd (_mm_add_sd (squares, _mm_unpackhi_pd (squares, squares)), half));
-
-        const auto top0 = static_cast<int> (HissGenerator::mix (counter + seed0) >> 40);
-        const auto top1 = static_cast<int> (HissGenerator::mix (counter + seed1) >> 40);
-        const __m128 u = _mm_mul_ps (_mm_cvtepi32_ps (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (top0), _mm_cvtsi32_si128 (top1))), unit);
-        const __m128 white = _mm_sub_ps (_mm_add_ps (u, u), one);
-        const __m128 hp = _mm_sub_ps (_mm_mul_ps (_mm_sub_ps (white, white0), g), _mm_mul_ps (fb, hp0));
-        white0 = white;
-        hp0 = hp;
-        const __m128 out = _mm_add_ps (_mm_mul_ps (b0, hp), z1);
-        z1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (twoB0, hp), _mm_mul_ps (a1, out)), z2);
-        z2 = _mm_sub_ps (_mm_mul_ps (b0, hp), _mm_mul_ps (a2, out));
-        _mm_storel_pi (reinterpret_cast<__m64*> (hissOut + 2 * k), _mm_mul_ps (out, level));
+        const Pair x = masked ? raw & lessEqual (raw - raw, zero) : raw;
+        const Pair y = LoudnessMatch::weightStereo (weighting, x);
+        const Pair squares = y * y;
+        weighted[k] = (squares.low() + squares.high()) * half.low();
     }
-    _mm_storel_pd (&wst[0][0], s0), _mm_storeh_pd (&wst[1][0], s0);
-    _mm_storel_pd (&wst[0][1], s1), _mm_storeh_pd (&wst[1][1], s1);
-    _mm_storel_pd (&wst[0][2], s2), _mm_storeh_pd (&wst[1][2], s2);
-    _mm_storel_pd (&wst[0][3], s3), _mm_storeh_pd (&wst[1][3], s3);
-    alignas (16) float lanes[4][4];
-    _mm_store_ps (lanes[0], white0), _mm_store_ps (lanes[1], hp0), _mm_store_ps (lanes[2], z1), _mm_store_ps (lanes[3], z2);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4; ++i)
-            st[ch][i] = lanes[i][ch];
+    loudnessMatch.endStereo (weighting);
+
+    auto hissState = hiss.beginStereo();
+    for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
+        hiss.nextStereo (hissState, counter).store (hissOut + 2 * k);
+    hiss.endStereo (hissState);
 }
-#endif
 
 template <int n>
 void SqueezeEngine::weightChunk (float* const* io, double* weighted, int count) noexcept
@@ -524,74 +464,16 @@ void SqueezeEngine::hissChunk (float* const* io, const float* gain, const bool* 
 
 void SqueezeEngine::decibels (double* values, int count) const noexcept
 {
-#if defined(__SSE2__)
     const int padded = (count + 3) & ~3;
     for (int k = count; k < padded; ++k)
         values[k] = 1.0; // spare lanes of the last group
-#if TESSOCK_WIDE_ENGINE
-    if (wide)
-        return decibelsWide (values, padded);
-#endif
-    vectormath::decibelsPairs (values, padded);
-#else
-    for (int k = 0; k < count; ++k)
-        values[k] = tenOverLn10 * std::log (values[k]);
-#endif
+    kernels->decibels (values, padded);
 }
 
 void SqueezeEngine::gains (double* gainDb, float* gain, int count) const noexcept
 {
-#if defined(__SSE2__)
     const int padded = (count + 3) & ~3;
     for (int k = count; k < padded; ++k)
         gainDb[k] = 0.0; // spare lanes of the last group
-#if TESSOCK_WIDE_ENGINE
-    if (wide)
-        return gainsWide (gainDb, gain, padded);
-#endif
-    // Beyond these bounds the float gain is 0 or infinite either way; a NaN stays a NaN.
-    const __m128d lowest = _mm_set1_pd (-708.0), highest = _mm_set1_pd (700.0), scale = _mm_set1_pd (ln10Over20);
-    for (int k = 0; k < padded; k += 2)
-    {
-        __m128d x = _mm_min_pd (highest, _mm_max_pd (lowest, _mm_mul_pd (_mm_load_pd (gainDb + k), scale)));
-        vectormath::expPairs<1> (&x, 1);
-        _mm_storel_pi (reinterpret_cast<__m64*> (gain + k), _mm_cvtpd_ps (x));
-    }
-#else
-    for (int k = 0; k < count; ++k)
-        gain[k] = static_cast<float> (std::exp (gainDb[k] * ln10Over20));
-#endif
+    kernels->gains (gainDb, gain, padded);
 }
-
-#if TESSOCK_WIDE_ENGINE
-// Four lanes at a time, each with exactly the operations of vectormath::logPositive and expPairs.
-__attribute__ ((target ("avx2"))) void SqueezeEngine::decibelsWide (double* values, int padded) noexcept
-{
-    vectormath::decibelsQuads (values, padded);
-}
-
-__attribute__ ((target ("avx2"))) void SqueezeEngine::gainsWide (const double* gainDb, float* gain, int padded) noexcept
-{
-    const __m256d lowest = _mm256_set1_pd (-708.0), highest = _mm256_set1_pd (700.0), toDecibels = _mm256_set1_pd (ln10Over20);
-    const __m256d magic = _mm256_set1_pd (6755399441055744.0);
-    const __m256d toSteps = _mm256_set1_pd (92.33248261689366), step = _mm256_set1_pd (0.010830424696249145);
-    const __m256i lowBits = _mm256_set1_epi64x (63);
-    for (int k = 0; k < padded; k += 4)
-    {
-        const __m256d x = _mm256_min_pd (highest, _mm256_max_pd (lowest, _mm256_mul_pd (_mm256_load_pd (gainDb + k), toDecibels)));
-        const __m256d t = _mm256_add_pd (_mm256_mul_pd (x, toSteps), magic);
-        const __m256d n = _mm256_sub_pd (t, magic);
-        const __m256d r = _mm256_sub_pd (x, _mm256_mul_pd (n, step));
-        const __m256i bits = _mm256_castpd_si256 (t);
-        const __m256d fromTable = vectormath::lookUp4 (vectormath::expTable.value, _mm256_and_si256 (bits, lowBits));
-        const __m256i m = _mm256_slli_epi64 (_mm256_andnot_si256 (lowBits, bits), 46);
-        const __m256d scale = _mm256_castsi256_pd (_mm256_add_epi64 (_mm256_castpd_si256 (fromTable), m));
-        const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2);
-        const __m256d a = _mm256_add_pd (_mm256_set1_pd (1.0), r);
-        const __m256d b = _mm256_add_pd (_mm256_set1_pd (0.5), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 6.0)));
-        const __m256d c = _mm256_add_pd (_mm256_set1_pd (1.0 / 24.0), _mm256_mul_pd (r, _mm256_set1_pd (1.0 / 120.0)));
-        const __m256d poly = _mm256_add_pd (_mm256_add_pd (a, _mm256_mul_pd (r2, b)), _mm256_mul_pd (r4, c));
-        _mm_store_ps (gain + k, _mm256_cvtpd_ps (_mm256_mul_pd (scale, poly)));
-    }
-}
-#endif

@@ -2,9 +2,9 @@
 // with a loudness correction and a timeline-locked hiss added before the gain.
 #pragma once
 
-#include "audio/HissGenerator.h"
-#include "audio/LoudnessMatch.h"
-#include "audio/PartTracker.h"
+#include "HissGenerator.h"
+#include "LoudnessMatch.h"
+#include "PartTracker.h"
 
 #include <cstdint>
 #include <limits>
@@ -57,8 +57,6 @@ private:
     // up to the next multiple of four.
     void decibels (double* values, int count) const noexcept;
     void gains (double* gainDb, float* gain, int count) const noexcept;
-    static void decibelsWide (double* values, int padded) noexcept;
-    static void gainsWide (const double* gainDb, float* gain, int padded) noexcept;
 
     /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
@@ -72,5 +70,5 @@ private:
     double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
     double anchorLow = 0.0, anchorHigh = 0.0;
     double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
-    bool wide = false; // the 256-bit loops, chosen at prepare
+    const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
 };

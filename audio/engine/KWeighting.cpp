@@ -1,5 +1,5 @@
 // K-weighting coefficients for the actual sample rate.
-#include "audio/KWeighting.h"
+#include "KWeighting.h"
 
 #include <cmath>
 

@@ -1,0 +1,4 @@
+// The kernels two lanes at a time on SSE2.
+#include "KernelWidthsOver.h"
+
+const kerneltest::KernelsAtWidth kerneltest::pairWidth = kerneltest::sse2::kernelsAtWidth<2>();
