@@ -63,8 +63,8 @@ public:
     /** next() of channels 0 and 1 in the two lanes, with exactly its operations in each. */
     Pair nextStereo (StereoState& s, uint64_t counter) const noexcept
     {
-        const int top[2] = { static_cast<int> (mix (counter + channelSeed[0]) >> 40), static_cast<int> (mix (counter + channelSeed[1]) >> 40) };
-        return filtered (s.c, whiteFrom (Pair::fromIntegers (top)), s.lastWhite, s.highPassed, s.delay1, s.delay2);
+        const Pair top = Pair::fromIntegers (static_cast<int> (mix (counter + channelSeed[0]) >> 40), static_cast<int> (mix (counter + channelSeed[1]) >> 40));
+        return filtered (s.c, whiteFrom (top), s.lastWhite, s.highPassed, s.delay1, s.delay2);
     }
 
     /** The finaliser of SplitMix64. */

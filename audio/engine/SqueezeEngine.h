@@ -45,14 +45,50 @@ public:
     HissGenerator hiss;
 
 private:
+    static constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
+
+    /** What the block loop carries from chunk to chunk, in locals rather than members. */
+    struct Running
+    {
+        double smoothed, detectorPower, envelope, reduction, makeUp;
+        double highest; // largest reduction of the block
+        uint64_t counter; // hiss counter of the chunk's first sample
+    };
+
+    /** One chunk's samples and what each pass leaves for the next. */
+    struct Chunk
+    {
+        int count = 0;
+        float* io[2] {};
+        bool steady = false, anyNewPart = false, anyNonFinite = false;
+        alignas (32) double squeezeAt[chunkLength], partAt[chunkLength], levelAt[chunkLength], makeUpAt[chunkLength];
+        alignas (32) double weightedAt[chunkLength], gainDbAt[chunkLength];
+        alignas (32) float gainAt[chunkLength], hissAt[2 * chunkLength];
+        bool newPartAt[chunkLength], activeAt[chunkLength];
+    };
+
+    struct MeanSquares
+    {
+        double all, finite; // over the channels; finite counts a non-finite sample as 0
+        bool anyNonFinite;
+    };
+
     template <int numChannels>
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
+    template <int numChannels, bool gliding>
+    void trackAndDetect (Chunk& c, Running& r) noexcept;
     template <int numChannels>
-    void weightChunk (float* const* io, double* weighted, int count) noexcept;
+    static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
+    template <bool holding>
+    void reduceAndMatch (Chunk& c, Running& r) noexcept;
+    template <bool holding>
+    void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept;
+    template <int numChannels>
+    void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
     template <bool masked>
-    void weightAndHissStereo (float* const* io, double* weighted, float* hissOut, int count, uint64_t counter) noexcept;
+    void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
     template <int numChannels>
-    void hissChunk (float* const* io, const float* gain, const bool* active, int count, uint64_t counter) noexcept;
+    void addHissAndGain (Chunk& c, uint64_t counter) noexcept;
     // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
     // up to the next multiple of four.
     void decibels (double* values, int count) const noexcept;

@@ -56,6 +56,8 @@ struct Lanes<double, N>
     Bits bits() const noexcept { Bits b; std::memcpy (b.v, v, sizeof (v)); return b; }
     /** Lane 0 from a, the last lane from b (for N = 2). */
     static Lanes pair (double a, double b) noexcept requires (N == 2) { return { { a, b } }; }
+    /** Lane 0 from a, lane 1 from b, each widened exactly (for N = 2). */
+    static Lanes fromFloats (float a, float b) noexcept requires (N == 2) { return { { a, b } }; }
     double low() const noexcept { return v[0]; }
     double high() const noexcept { return v[N - 1]; }
     template <typename F>
@@ -122,8 +124,8 @@ struct Lanes<float, N>
     float v[static_cast<unsigned> (N)];
 
     static Lanes broadcast (float x) noexcept { Lanes r; for (auto& lane : r.v) lane = x; return r; }
-    /** Each lane from an integer below 2^24 (so exactly). */
-    static Lanes fromIntegers (const int* at) noexcept { Lanes r; for (int i = 0; i < N; ++i) r.v[i] = static_cast<float> (at[i]); return r; }
+    /** Each lane from an integer below 2^24 (so exactly), for N = 2. */
+    static Lanes fromIntegers (int a, int b) noexcept requires (N == 2) { return { { static_cast<float> (a), static_cast<float> (b) } }; }
     static Lanes load (const float* at) noexcept { Lanes r; std::memcpy (r.v, at, sizeof (r.v)); return r; }
     static Lanes pair (float a, float b) noexcept requires (N == 2) { return { { a, b } }; }
     void store (float* at) const noexcept { std::memcpy (at, v, sizeof (v)); }

@@ -22,6 +22,7 @@ struct Lanes<double, 2>
     static Lanes load (const double* at) noexcept { return { _mm_loadu_pd (at) }; }
     /** Lane 0 from a, lane 1 from b. */
     static Lanes pair (double a, double b) noexcept { return { _mm_set_pd (b, a) }; }
+    static Lanes fromFloats (float a, float b) noexcept { return { _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b))) }; }
     void store (double* at) const noexcept { _mm_storeu_pd (at, v); }
     void storeFloats (float* at) const noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (at), _mm_cvtpd_ps (v)); }
     double low() const noexcept { return _mm_cvtsd_f64 (v); }
@@ -69,7 +70,7 @@ struct Lanes<float, 2>
     __m128 v;
 
     static Lanes broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
-    static Lanes fromIntegers (const int* at) noexcept { return { _mm_cvtepi32_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (at))) }; }
+    static Lanes fromIntegers (int a, int b) noexcept { return { _mm_cvtepi32_ps (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (a), _mm_cvtsi32_si128 (b))) }; }
     static Lanes load (const float* at) noexcept { return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (at))) }; }
     static Lanes pair (float a, float b) noexcept { return { _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)) }; }
     void store (float* at) const noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (at), v); }
