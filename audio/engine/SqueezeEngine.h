@@ -20,7 +20,7 @@ public:
 
     double getPartLevelDb() const noexcept { return partTracker.partDb; }
     double getPartSeconds() const noexcept { return partTracker.partSeconds; }
-    double getMatchDb() const noexcept { return loudnessMatch.matchDb; }
+    double getMatchDb() const noexcept { return loudnessMatch.getMatchDb(); }
     float getBlockPeakReductionDb() const noexcept { return blockPeakReductionDb; }
 
     /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */

@@ -177,12 +177,12 @@ void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, doubl
             targetDb = 0.75 * std::max (c.levelAt[k] + threshold, 0.0);
         else
         {
-            c.activeAt[k] = s > 0.0 || loudnessMatch.matchDb != 0.0;
+            c.activeAt[k] = s > 0.0 || loudnessMatch.getMatchDb() != 0.0;
             targetDb = s > 0.0 ? 0.75 * std::max (c.levelAt[k] + 36.0 * s, 0.0) : 0.0;
         }
         reduction += (targetDb - reduction) * reductionCoef;
         highest = std::max (highest, reduction);
-        c.gainDbAt[k] = c.makeUpAt[k] - reduction + loudnessMatch.matchDb;
+        c.gainDbAt[k] = c.makeUpAt[k] - reduction + loudnessMatch.getMatchDb();
         if constexpr (holding)
             loudnessMatch.updateSqueezing (loss, c.makeUpAt[k]);
         else
@@ -218,7 +218,8 @@ void SqueezeEngine::weightAndHiss (Chunk& c, uint64_t counter) noexcept
 template <bool masked>
 void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
 {
-    auto weighting = loudnessMatch.beginStereo();
+    KWeighting& weighter = loudnessMatch.kWeighting();
+    auto weighting = weighter.beginStereo();
     auto hissState = hiss.beginStereo();
     const Pair zero = Pair::broadcast (0.0);
     const int count = c.count;
@@ -229,12 +230,12 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
         const Pair raw = Pair::fromFloats (left[k], right[k]);
         // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
         const Pair x = masked ? raw & lessEqual (raw - raw, zero) : raw;
-        const Pair y = LoudnessMatch::weightStereo (weighting, x);
+        const Pair y = KWeighting::weightStereo (weighting, x);
         const Pair squares = y * y;
         c.weightedAt[k] = (squares.low() + squares.high()) * 0.5;
         hiss.nextStereo (hissState, counter).store (c.hissAt + 2 * k);
     }
-    loudnessMatch.endStereo (weighting);
+    weighter.endStereo (weighting);
     hiss.endStereo (hissState);
 }
 

@@ -402,14 +402,14 @@ TEST (SqueezeEngine, ANewPartRestartsTheMatch)
     runBlocks (e, quiet, { 512 });
     EXPECT_EQ (e.getPartSeconds(), 10.0);
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.00005), 0.01);
-    EXPECT_GT (e.loudnessMatch.activeSeconds, 10.0);
+    EXPECT_GT (e.loudnessMatch.getActiveSeconds(), 10.0);
 
     // 20 dB up: declared on the 21st window, after 1.05 s.
     Buffer loud = sine (0.1, 1.5);
     runBlocks (e, loud, { 512 }, quiet.size());
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.005), 2.0);
     EXPECT_NEAR (e.getPartSeconds(), 0.05 * 10, 0.051);
-    EXPECT_NEAR (e.loudnessMatch.activeSeconds, 0.45, 0.06);
+    EXPECT_NEAR (e.loudnessMatch.getActiveSeconds(), 0.45, 0.06);
 }
 
 // The engine takes its make-up from a local expansion while the part level glides; it must stay

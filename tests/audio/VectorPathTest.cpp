@@ -73,15 +73,15 @@ TEST (VectorPaths, EveryCandidateLoopMatchesThePlainOneBitForBit)
             base.addSample (p, level);
             wide.update (0.7, 2.0);
             base.update (0.7, 2.0);
-            ASSERT_TRUE (bitEqual (wide.candidateReductionDb, base.candidateReductionDb)) << k;
-            deepest = std::max (deepest, wide.candidateReductionDb[18]);
-            if (wide.sampleCount == 0)
+            ASSERT_TRUE (bitEqual (wide.candidateReductions(), base.candidateReductions())) << k;
+            deepest = std::max (deepest, wide.candidateReductions()[18]);
+            if (wide.getSampleCount() == 0)
             {
                 ++steps;
-                ASSERT_TRUE (bitEqual (wide.candidateSlow2, base.candidateSlow2)) << k;
+                ASSERT_TRUE (bitEqual (wide.candidateSlowAverages(), base.candidateSlowAverages())) << k;
                 for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
                     ASSERT_EQ (wide.lossDb (i), base.lossDb (i)) << k << " " << i;
-                ASSERT_EQ (wide.matchDb, base.matchDb) << k;
+                ASSERT_EQ (wide.getMatchDb(), base.getMatchDb()) << k;
             }
         }
         EXPECT_GT (steps, 4000);
@@ -141,5 +141,5 @@ TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
         weighting.weight (1, drums.right[k]);
     }
     EXPECT_TRUE (bitEqual (hiss.state, e.hiss.state));
-    EXPECT_TRUE (std::memcmp (weighting.filterState, e.loudnessMatch.filterState, sizeof (weighting.filterState)) == 0);
+    EXPECT_TRUE (std::memcmp (weighting.kWeighting().state(), e.loudnessMatch.kWeighting().state(), sizeof (weighting.kWeighting().state())) == 0);
 }
