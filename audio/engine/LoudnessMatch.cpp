@@ -47,6 +47,19 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
     }
 }
 
+namespace
+{
+using Pair = kernels::Lanes<double, 2>;
+
+/** The two cascaded slow averages moving toward a target, on one value or a pair. */
+template <typename T>
+void slowStep (T& slow1, T& slow2, T target, T coef) noexcept
+{
+    slow1 = slow1 + (target - slow1) * coef;
+    slow2 = slow2 + (slow1 - slow2) * coef;
+}
+} // namespace
+
 void LoudnessMatch::step() noexcept
 {
     bank.completeSums (inputSum);
@@ -59,13 +72,23 @@ void LoudnessMatch::step() noexcept
     const double mean = inputSum * perSample;
     if (mean > 1e-7)
     {
-        inputSlow1 += (mean - inputSlow1) * stepCoef;
-        inputSlow2 += (inputSlow1 - inputSlow2) * stepCoef;
-        bool allPositive = true;
-        for (int i = 0; i < numCandidates; ++i)
+        slowStep (inputSlow1, inputSlow2, mean, stepCoef);
+        // The candidates two at a time, with the same operations each.
+        const Pair coef = Pair::broadcast (stepCoef), scale = Pair::broadcast (perSample), zero = Pair::broadcast (0.0);
+        Pair positive = lessEqual (zero, zero);
+        int i = 0;
+        for (; i + 1 < numCandidates; i += 2)
         {
-            candidateSlow1[i] += (candidateSum[i] * perSample - candidateSlow1[i]) * stepCoef;
-            candidateSlow2[i] += (candidateSlow1[i] - candidateSlow2[i]) * stepCoef;
+            Pair slow1 = Pair::load (candidateSlow1 + i), slow2 = Pair::load (candidateSlow2 + i);
+            slowStep (slow1, slow2, Pair::load (candidateSum + i) * scale, coef);
+            slow1.store (candidateSlow1 + i);
+            slow2.store (candidateSlow2 + i);
+            positive = positive & lessThan (zero, slow2);
+        }
+        bool allPositive = allLanes (positive);
+        for (; i < numCandidates; ++i)
+        {
+            slowStep (candidateSlow1[i], candidateSlow2[i], candidateSum[i] * perSample, stepCoef);
             allPositive = allPositive && candidateSlow2[i] > 0.0;
         }
         activeSeconds += n / sampleRate;

@@ -91,20 +91,25 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
+template <typename T>
+T SqueezeEngine::nearAnchor (T d) const noexcept
+{
+    auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
+    return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
+}
+
 inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
     if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
-    {
-        const double d = partLevelDb - anchorPartDb;
-        return anchorValue + d * (anchorSlope + d * (anchorCurve + d * anchorCubic));
-    }
+        return nearAnchor (partLevelDb - anchorPartDb);
     return makeUpAnchored (squeezeAmount, partLevelDb);
 }
 
 void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept
 {
-    // Each sample's make-up as makeUpNear gives it (a sample whose squeeze and part level are the
-    // last ones gets the same value again); two at a time while both stay near the anchor.
+    // Each sample's make-up as makeUpNear gives it, two at a time while both stay near the anchor.
+    // The expansion stands in for the cache of the last point: a sample whose squeeze and part
+    // level are the last ones lies at the anchor or within its reach, and gets the same value again.
     int k = 0;
     for (; k + 1 < count; k += 2)
     {
@@ -113,10 +118,7 @@ void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, doub
             const Pair part = Pair::load (partAt + k);
             if (allLanes (lessThan (Pair::broadcast (anchorLow), part) & lessEqual (part, Pair::broadcast (anchorHigh))))
             {
-                const Pair d = part - Pair::broadcast (anchorPartDb);
-                const Pair inner = Pair::broadcast (anchorCurve) + d * Pair::broadcast (anchorCubic);
-                const Pair middle = Pair::broadcast (anchorSlope) + d * inner;
-                (Pair::broadcast (anchorValue) + d * middle).store (makeUpAt + k);
+                nearAnchor (part - Pair::broadcast (anchorPartDb)).store (makeUpAt + k);
                 continue;
             }
         }
@@ -125,6 +127,7 @@ void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, doub
     }
     for (; k < count; ++k)
         makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
+    cachedSqueeze = squeezeAt[count - 1], cachedPartDb = partAt[count - 1], currentMakeUpDb = makeUpAt[count - 1];
 }
 
 double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept

@@ -50,7 +50,7 @@ private:
     /** What the block loop carries from chunk to chunk, in locals rather than members. */
     struct Running
     {
-        double smoothed, detectorPower, envelope, reduction, makeUp;
+        double smoothed, detectorPower, envelope, reduction;
         double highest; // largest reduction of the block
         uint64_t counter; // hiss counter of the chunk's first sample
     };
@@ -96,7 +96,10 @@ private:
 
     /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
-    /** makeUpNear for each sample of a chunk. */
+    /** The expansion around the anchor at d dB from it, on one value or a pair. */
+    template <typename T>
+    T nearAnchor (T d) const noexcept;
+    /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
     void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;

@@ -33,7 +33,7 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
 template <int n>
 void SqueezeEngine::run (float* const* channels, int numSamples, int64_t position) noexcept
 {
-    Running r { squeeze, power, envelope, reductionDb, currentMakeUpDb, 0.0, static_cast<uint64_t> (position) * HissGenerator::counterStep };
+    Running r { squeeze, power, envelope, reductionDb, 0.0, static_cast<uint64_t> (position) * HissGenerator::counterStep };
     Chunk c;
     for (int begin = 0; begin < numSamples; begin += chunkLength)
     {
@@ -48,9 +48,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
             trackAndDetect<n, true> (c, r);
         decibels (c.levelAt, c.count);
         makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count);
-        r.makeUp = c.makeUpAt[c.count - 1];
-        cachedSqueeze = c.squeezeAt[c.count - 1];
-        cachedPartDb = c.partAt[c.count - 1];
 
         weightAndHiss<n> (c, r.counter);
         if (c.steady && r.smoothed > 0.0)
@@ -69,7 +66,6 @@ void SqueezeEngine::run (float* const* channels, int numSamples, int64_t positio
     power = r.detectorPower;
     envelope = r.envelope;
     reductionDb = r.reduction;
-    currentMakeUpDb = r.makeUp;
     blockPeakReductionDb = static_cast<float> (r.highest); // the float rounding of the largest reduction is the largest rounded one
 }
 
