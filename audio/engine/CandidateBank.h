@@ -29,6 +29,9 @@ public:
     /** Leaves the group (its members' reductions written out). */
     void endGroup() noexcept { group.end (reductionDb); }
 
+    /** The lowest member of the Taylor-moment group (candidates::count when there is none). */
+    int groupedFrom() const noexcept { return group.active() ? group.low() : candidates::count; }
+
     using Values = double[candidates::padded];
     const Values& reductions() const noexcept { return reductionDb; }
     /** Complete only at a step's end. */
