@@ -35,16 +35,29 @@ inline L exponentScale (const double* table, L shifted) noexcept
     return L::fromBits (fromTable.bits() + shiftLeft<52 - tableBits> (andNot (lowBits, bits)));
 }
 
+/** x = (2^tableBits m + j) ln2 / 2^tableBits + r: r, and 2^m 2^(j / 2^tableBits) from the table. */
+template <typename L>
+struct ExpReduction
+{
+    L r, scale;
+};
+
+template <int tableBits, typename L>
+inline ExpReduction<L> reduceForExp (L x, const double* table, double toSteps, double step) noexcept
+{
+    const L t = shiftedForRounding (x * L::broadcast (toSteps));
+    const L n = t - L::broadcast (roundingShift);
+    // One-constant reduction: its rounding error stays below 1e-15 x |x| in r.
+    return { x - n * L::broadcast (step), exponentScale<tableBits> (table, t) };
+}
+
 /** exp(x) for x in [-708, 700], relative error below 1e-13: x = (64 m + j) ln2/64 + r with
     |r| <= ln2/128, exp(r) by a degree-5 Taylor polynomial. exp(0) is exactly 1. */
 template <typename L>
 inline L expCoarse (L x) noexcept
 {
-    const L t = shiftedForRounding (x * L::broadcast (92.33248261689366)); // 64 / ln2
-    const L n = t - L::broadcast (roundingShift);
-    // One-constant reduction: its rounding error stays below 1e-15 x |x| in r.
-    const L r = x - n * L::broadcast (0.010830424696249145); // ln2 / 64
-    const L scale = exponentScale<6> (tables::expTable.value, t);
+    // 64 / ln2 and ln2 / 64.
+    const auto [r, scale] = reduceForExp<6> (x, tables::expTable.value, 92.33248261689366, 0.010830424696249145);
     // Estrin's form: (1 + r) + r^2 (1/2 + r/6) + r^4 (1/24 + r/120).
     const L r2 = r * r, r4 = r2 * r2;
     const L a = L::broadcast (1.0) + r;
@@ -59,10 +72,8 @@ inline L expCoarse (L x) noexcept
 template <typename L>
 inline L expFine (L x) noexcept
 {
-    const L t = shiftedForRounding (x * L::broadcast (369.3299304675746)); // 256 / ln2
-    const L n = t - L::broadcast (roundingShift);
-    const L r = x - n * L::broadcast (0.0027076061740622863); // ln2 / 256
-    const L scale = exponentScale<8> (tables::fineExpTable.value, t);
+    // 256 / ln2 and ln2 / 256.
+    const auto [r, scale] = reduceForExp<8> (x, tables::fineExpTable.value, 369.3299304675746, 0.0027076061740622863);
     const L poly = (L::broadcast (1.0) + r) + (r * r) * (L::broadcast (0.5) + r * L::broadcast (1.0 / 6.0));
     return scale * poly;
 }

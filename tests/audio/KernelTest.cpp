@@ -150,3 +150,30 @@ TEST (Kernels, EveryWidthGivesThePlainBits)
         }
     }
 }
+
+#if defined(__x86_64__)
+// The lane-by-lane pairs that processors without vector units run outside the kernel sets: every
+// operation gives the SSE2 bits, NaNs, infinities, signed zeros and denormals included.
+TEST (Kernels, PlainPairsGiveTheVectorBits)
+{
+    const double specials[] = { 0.0, -0.0, 1.0, -1.5, 1e-310, -1e-310, 3.0e38, -7.25, 1e300,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), 0.1, 2.0 };
+    std::vector<double> a, b;
+    for (double x : specials)
+        for (double y : specials)
+            a.push_back (x), b.push_back (y);
+    for (int i = 0; i < 400; ++i)
+        a.push_back (std::sin (i * 0.7) * 100.0), b.push_back (std::cos (i * 1.3) * 100.0);
+    if (a.size() % 2 != 0)
+        a.push_back (0.5), b.push_back (-0.5);
+
+    const int count = static_cast<int> (a.size());
+    std::vector<double> plain (a.size() / 2 * kerneltest::pairOutputs, 0.0), vector = plain;
+    kerneltest::plainPairOperations (a.data(), b.data(), count, plain.data());
+    kerneltest::vectorPairOperations (a.data(), b.data(), count, vector.data());
+    for (size_t k = 0; k < plain.size(); ++k)
+        ASSERT_EQ (0, std::memcmp (&plain[k], &vector[k], sizeof (double)))
+            << "output " << k % kerneltest::pairOutputs << " of pair " << k / kerneltest::pairOutputs << ": " << plain[k] << " for " << vector[k];
+}
+#endif

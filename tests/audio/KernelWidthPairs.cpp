@@ -2,3 +2,4 @@
 #include "KernelWidthsOver.h"
 
 const kerneltest::KernelsAtWidth kerneltest::pairWidth = kerneltest::sse2::kernelsAtWidth<2>();
+const kerneltest::PairOperations kerneltest::vectorPairOperations = &kerneltest::sse2::pairOperations;

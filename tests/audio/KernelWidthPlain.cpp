@@ -3,3 +3,4 @@
 #include "KernelWidthsOver.h"
 
 const kerneltest::KernelsAtWidth kerneltest::plainWidth = kerneltest::plain::kernelsAtWidth<1>();
+const kerneltest::PairOperations kerneltest::plainPairOperations = &kerneltest::plain::pairOperations;

@@ -12,8 +12,15 @@ struct KernelsAtWidth
     Apply expCoarse, expFine, expFineAnywhere, logPositive, decibelsOf, softPlus;
 };
 
+/** The pair operations the engine uses outside its kernel sets (Lanes<double, 2> and
+    Lanes<float, 2>), applied to pairs of a[k], b[k]: pairOutputs values per pair into out. */
+using PairOperations = void (*) (const double* a, const double* b, int count, double* out); // count even
+inline constexpr int pairOutputs = 32;
+
 extern const KernelsAtWidth plainWidth;
+extern const PairOperations plainPairOperations;
 #if defined(__x86_64__)
 extern const KernelsAtWidth pairWidth, quadWidth;
+extern const PairOperations vectorPairOperations;
 #endif
 } // namespace kerneltest
