@@ -63,8 +63,15 @@ public:
     /** next() of channels 0 and 1 in the two lanes, with exactly its operations in each. */
     Pair nextStereo (StereoState& s, uint64_t counter) const noexcept
     {
-        const Pair top = Pair::fromIntegers (static_cast<int> (mix (counter + channelSeed[0]) >> 40), static_cast<int> (mix (counter + channelSeed[1]) >> 40));
-        return filtered (s.c, whiteFrom (top), s.lastWhite, s.highPassed, s.delay1, s.delay2);
+        return nextStereo (s.c, channelSeed[0], channelSeed[1], counter, s.lastWhite, s.highPassed, s.delay1, s.delay2);
+    }
+
+    /** The same on seeds and filter state a loop holds in its own variables. */
+    static Pair nextStereo (const Coefficients<Pair>& c, uint64_t seed0, uint64_t seed1, uint64_t counter, Pair& lastWhite,
+                            Pair& highPassed, Pair& delay1, Pair& delay2) noexcept
+    {
+        const Pair top = Pair::fromIntegers (static_cast<int> (mix (counter + seed0) >> 40), static_cast<int> (mix (counter + seed1) >> 40));
+        return filtered (c, whiteFrom (top), lastWhite, highPassed, delay1, delay2);
     }
 
     /** The finaliser of SplitMix64. */

@@ -63,6 +63,11 @@ public:
 
     /** weight() of channel 0 and 1 in the two lanes, with exactly its operations in each. */
     static Pair weightStereo (Stereo& w, Pair x) noexcept { return weighted (w.c, x, w.s0, w.s1, w.s2, w.s3); }
+    /** The same on delays a loop holds in its own variables. */
+    static Pair weightStereo (const Coefficients<Pair>& c, Pair x, Pair& s0, Pair& s1, Pair& s2, Pair& s3) noexcept
+    {
+        return weighted (c, x, s0, s1, s2, s3);
+    }
 
     const BiquadCoefficients& shelfStage() const noexcept { return stage1; }
     const BiquadCoefficients& highPassStage() const noexcept { return stage2; }

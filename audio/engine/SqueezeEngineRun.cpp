@@ -214,9 +214,17 @@ void SqueezeEngine::weightAndHiss (Chunk& c, uint64_t counter) noexcept
 template <bool masked>
 void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
 {
+    // Every filter value in a variable of its own, so that the loop keeps them all in registers.
     KWeighting& weighter = loudnessMatch.kWeighting();
     auto weighting = weighter.beginStereo();
+    const auto wc = weighting.c;
+    Pair s0 = weighting.s0, s1 = weighting.s1, s2 = weighting.s2, s3 = weighting.s3;
     auto hissState = hiss.beginStereo();
+    const auto hc = hissState.c;
+    HissGenerator::Pair lastWhite = hissState.lastWhite, highPassed = hissState.highPassed;
+    HissGenerator::Pair delay1 = hissState.delay1, delay2 = hissState.delay2;
+    const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
+
     const Pair zero = Pair::broadcast (0.0);
     const int count = c.count;
     const float* left = c.io[0];
@@ -226,12 +234,14 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
         const Pair raw = Pair::fromFloats (left[k], right[k]);
         // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
         const Pair x = masked ? raw & lessEqual (raw - raw, zero) : raw;
-        const Pair y = KWeighting::weightStereo (weighting, x);
+        const Pair y = KWeighting::weightStereo (wc, x, s0, s1, s2, s3);
         const Pair squares = y * y;
         c.weightedAt[k] = (squares.low() + squares.high()) * 0.5;
-        hiss.nextStereo (hissState, counter).store (c.hissAt + 2 * k);
+        HissGenerator::nextStereo (hc, seed0, seed1, counter, lastWhite, highPassed, delay1, delay2).store (c.hissAt + 2 * k);
     }
+    weighting.s0 = s0, weighting.s1 = s1, weighting.s2 = s2, weighting.s3 = s3;
     weighter.endStereo (weighting);
+    hissState.lastWhite = lastWhite, hissState.highPassed = highPassed, hissState.delay1 = delay1, hissState.delay2 = delay2;
     hiss.endStereo (hissState);
 }
 
