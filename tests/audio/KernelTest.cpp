@@ -107,7 +107,9 @@ TEST (Kernels, EachStaysWithinItsBoundAtEveryLaneWidth)
                 ASSERT_LE (error, c.absolute + c.relative * std::abs (reference))
                     << c.name << " at width " << width->width << ", x = " << c.inputs[k] << ": " << out[k] << " for " << reference;
                 if (c.kernel == &KernelsAtWidth::expFineAnywhere && c.inputs[k] < -708.0)
+                {
                     ASSERT_EQ (out[k], reference) << c.name << " x = " << c.inputs[k];
+                }
                 worst = std::max (worst, error / std::max (std::abs (reference), 1e-300));
             }
             RecordProperty (std::string (c.name) + "_width" + std::to_string (width->width), std::to_string (worst));
