@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 
 #include <atomic>
 #include <cstdint>

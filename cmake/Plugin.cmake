@@ -62,7 +62,7 @@ target_link_libraries(Tessock
     juce::juce_audio_utils
     juce::juce_dsp
   PUBLIC
-    tessock_dsp
+    tessock_engine
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
 

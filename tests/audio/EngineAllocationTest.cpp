@@ -1,6 +1,6 @@
 // Proves that the engine's audio path never allocates or frees: the program links the
 // allocation counter, which replaces the global allocation functions.
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
 #include "support/AllocationCounter.h"
 

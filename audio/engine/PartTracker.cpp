@@ -1,6 +1,6 @@
 // Part level from gated 50 ms windows, with a slow evidence count for part changes.
-#include "audio/PartTracker.h"
-#include "audio/OnePole.h"
+#include "PartTracker.h"
+#include "OnePole.h"
 
 #include <algorithm>
 #include <cmath>

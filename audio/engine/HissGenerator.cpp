@@ -1,5 +1,5 @@
 // Hiss design (filters and level normalisation, double precision), seeding and pre-roll.
-#include "audio/HissGenerator.h"
+#include "HissGenerator.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-// K-weighting coefficients for the actual sample rate.
-#include "audio/KWeighting.h"
+// K-weighting coefficients for the actual sample rate, and the filter's design.
+#include "KWeighting.h"
 
 #include <cmath>
 
@@ -35,3 +35,12 @@ BiquadCoefficients highPass (double rate)
     return c;
 }
 } // namespace kweighting
+
+void KWeighting::design (double rate)
+{
+    stage1 = kweighting::shelf (rate);
+    stage2 = kweighting::highPass (rate);
+    for (auto& channel : filterState)
+        for (auto& value : channel)
+            value = 0.0;
+}
