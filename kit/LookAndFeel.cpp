@@ -172,7 +172,7 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
             {
                 const auto side = std::min (w, h);
                 const auto square = area.withSizeKeepingCentre (side, side);
-                drew = side > 0.0f && image->drawRotated (g, square, displayScale, angle);
+                drew = side > 0.0f && image->drawRotated (g, square, displayScale, angle - pictureAngle (name));
                 drawnInto = square;
             }
 
@@ -190,6 +190,16 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     }
 
     drawVectorKnob (g, area, sliderPos, startAngle, endAngle, slider.isEnabled());
+}
+
+float LookAndFeel::pictureAngle (const juce::String& name) const
+{
+    // A knob picture need not be drawn pointing straight up: the layout entry "<name>Angle" holds
+    // the angle (degrees, clockwise from up) at which its pointer is drawn, so that is taken off.
+    if (art == nullptr || ! art->layout.hasRect (name + "Angle"))
+        return 0.0f;
+
+    return art->layout.getRect (name + "Angle", {}).getX() * juce::MathConstants<float>::pi / 180.0f;
 }
 
 void LookAndFeel::drawVectorKnob (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos,
