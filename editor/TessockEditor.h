@@ -141,6 +141,10 @@ private:
     void buildSceneImages();
     void updateDissolveMask (float progress);
     void updatePuffMask (float amount);
+    /** Builds the cheek field for a level's cheeks; false when it already holds them. */
+    bool buildCheekField (int level);
+    juce::Rectangle<float> cheekEntry (const char* side, int level) const;
+    juce::String puffName (int level) const;
     void announceLight (float db);
     float rawSqueeze() const;
     float normalisedSqueeze() const;
@@ -236,6 +240,7 @@ private:
     juce::Image dissolveNoise, dissolveMask;
     float puff = 0.0f, shownPuff = 0.0f;
     juce::Image cheekField, puffMask;
+    juce::Rectangle<float> cheekFieldCheeks[2]; // the cheeks the field was built for
     juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
     juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
     float puffDrive = 0.0f;

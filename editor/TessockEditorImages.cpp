@@ -111,7 +111,41 @@ void TessockEditor::buildSceneImages()
 
     dissolveMask = juce::Image (juce::Image::SingleChannel, w, h, true);
 
-    const juce::Rectangle<float> cheeks[] = { entry ("puffCheekL"), entry ("puffCheekR") };
+    buildCheekField (shownLevel);
+    puffMask = juce::Image (juce::Image::SingleChannel, w, h, true);
+}
+
+juce::Rectangle<float> TessockEditor::cheekEntry (const char* side, int level) const
+{
+    // Each level's face has its cheeks in its own place; a level without its own entry uses the
+    // common one.
+    const auto own = entry ("puffCheek" + juce::String (side) + juce::String (20 * level));
+    return own.isEmpty() ? entry ("puffCheek" + juce::String (side)) : own;
+}
+
+juce::String TessockEditor::puffName (int level) const
+{
+    const auto own = "puff" + juce::String (20 * level);
+    return artSet.find (own) != nullptr ? own : juce::String ("puff");
+}
+
+bool TessockEditor::buildCheekField (int level)
+{
+    const auto box = entry ("box");
+    const int w = juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f));
+    const int h = juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f));
+    auto cellPoint = [box, w, h] (int x, int y)
+    {
+        return juce::Point<float> (box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
+                                   box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h);
+    };
+
+    const juce::Rectangle<float> cheeks[] = { cheekEntry ("L", level), cheekEntry ("R", level) };
+    if (cheekField.isValid() && cheeks[0] == cheekFieldCheeks[0] && cheeks[1] == cheekFieldCheeks[1])
+        return false;
+    cheekFieldCheeks[0] = cheeks[0];
+    cheekFieldCheeks[1] = cheeks[1];
+
     std::vector<juce::Rectangle<float>> keeps;
     for (int i = 0;; ++i)
     {
@@ -140,7 +174,7 @@ void TessockEditor::buildSceneImages()
         cell = toByte (juce::jlimit (0.0f, 1.0f, d) * 255.0f);
     });
 
-    puffMask = juce::Image (juce::Image::SingleChannel, w, h, true);
+    return true;
 }
 
 const juce::Image& TessockEditor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,

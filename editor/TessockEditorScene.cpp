@@ -115,6 +115,9 @@ void TessockEditor::tickScene (float dt)
         shownLevel = levelTarget;
         boxFade = 0.0f;
         fadeStep = true;
+        // The puff moves to the new face's cheeks (the fade step repaints the box round it).
+        if (buildCheekField (shownLevel) && shownPuff > 0.0f)
+            updatePuffMask (shownPuff);
     }
     else if (boxFade < 1.0f)
     {

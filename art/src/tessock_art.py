@@ -42,6 +42,8 @@ for _n in LEVELS:
         SIZES["lidL%d" % _n] = tuple(int(v) for v in LAYOUT["lidL%d" % _n])
         SIZES["lidR%d" % _n] = tuple(int(v) for v in LAYOUT["lidR%d" % _n])
 SIZES["puff"] = tuple(int(v) for v in LAYOUT["box"])
+for _n in LEVELS:
+    SIZES["puff%d" % _n] = tuple(int(v) for v in LAYOUT["box"])
 SIZES["panel"] = (0, 0, 560, 420)
 SIZES["lidL"] = (0, 0, 44, 26)
 SIZES["lidR"] = (0, 0, 38, 26)
@@ -178,7 +180,9 @@ def eye_ellipse(level, side):
     if level:
         lx, ly, lw, lh = R("lid%s%d" % (side, level))
         x0, y0, x1, y1 = max(x0, lx), max(y0, ly), min(x1, lx + lw), min(y1, ly + lh)
-    inset = 1.7
+    # Far enough inside the lid's rectangle that the lid drawn round it, outline and all, stays
+    # inside its canvas.
+    inset = 2.6
     return ((x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - inset, (y1 - y0) / 2 - inset)
 
 
@@ -188,26 +192,38 @@ CIG_ROOT = {0: (309.5, 224.0), 20: (309.5, 222.5), 40: (309.5, 224.5), 60: (310.
 
 def box_shape(t):
     """Corners and bulges of the box's front face at squash t (0 calm .. 1 flattened)."""
-    left, right = lerp(56, 39, t), lerp(411, 417, t)
+    # The squashed box spreads sideways, but its outline and contact shadow stay inside the canvas.
+    left, right = lerp(56, 46, t), lerp(411, 413, t)
     top, bottom = 109.0, 277.5
     rnd = random.Random(5)
     topline = []
     # Corners and shoulders are pressed down as it is squashed; over the eyes the face swells up.
-    for x, dent in ((left, 15), (100, 18), (150, 21), (195, 6), (245, -2.5), (300, -2.5), (350, 4), (385, 16), (right, 13)):
+    for x, dent in ((left, 15), (100, 18), (150, 21), (195, 6), (245, -1.2), (300, -1.2), (350, 4), (385, 16), (right, 13)):
         x = lerp(left, right, (x - 56) / (411 - 56)) if x not in (left, right) else x
         topline.append((x, top + dent * t + rnd.uniform(-0.6, 0.6)))
-    bulge_l, bulge_r = lerp(2, 11, t), lerp(1.0, 3.0, t)
+    bulge_l, bulge_r = lerp(2, 7, t), lerp(1.0, 1.6, t)
     side_r = [(right, topline[-1][1]), (right + bulge_r, (top + bottom) / 2 - 10), (right + bulge_r * 0.5, bottom - 12), (right - 2, bottom)]
     spread = 3.0 * t
-    side_r[-1] = (right - 2 + spread * 0.5, bottom)
-    bot = [(right - 2 + spread * 0.5, bottom), ((left + right) / 2, bottom + lerp(0.5, 2.5, t)), (left + 2 - spread, bottom)]
+    side_r[-1] = (right - 2 + spread * 0.2, bottom)
+    bot = [(right - 2 + spread * 0.2, bottom), ((left + right) / 2, bottom + lerp(0.5, 2.5, t)), (left + 2 - spread, bottom)]
     side_l = [(left + 2 - spread, bottom), (left - bulge_l * 0.6, bottom - 14), (left - bulge_l, (top + bottom) / 2 + 4), (left, topline[0][1])]
     return topline, side_r, bot, side_l, (left, right, top, bottom)
 
 
+def toward(p, q, d):
+    """The point d design pixels from p towards q."""
+    k = d / (math.hypot(q[0] - p[0], q[1] - p[1]) or 1.0)
+    return (p[0] + (q[0] - p[0]) * k, p[1] + (q[1] - p[1]) * k)
+
+
 def box_outline_points(t):
+    """The box's outline for the spline: each corner gets close neighbours on both sides, so the
+    curve turns there without swinging out past the sides (and past the canvas)."""
     topline, side_r, bot, side_l, _ = box_shape(t)
-    return topline + side_r[1:] + bot[1:] + side_l[1:-1]
+    tl, tr, br, bl = topline[0], topline[-1], side_r[-1], side_l[0]
+    return ([tl, toward(tl, topline[1], 8)] + topline[1:-1] + [toward(tr, topline[-2], 8), tr, toward(tr, side_r[1], 10)]
+            + side_r[1:-1] + [toward(br, side_r[-2], 12), br, toward(br, bot[1], 12), bot[1], toward(bl, bot[1], 12), bl,
+                              toward(bl, side_l[1], 12)] + side_l[1:-1] + [toward(tl, side_l[-2], 10)])
 
 
 def box_svg(level):
@@ -224,10 +240,12 @@ def box_svg(level):
     d.append(radial("ember", 0, 0, 1, [(0, "#fff4c8", 1), (0.35, AMBER, 1), (0.7, ACCENT, 1), (1, "#a8321c", 1)]))
     d.append(radial("emberGlow", 0, 0, 1, [(0, "#ffb347", 0.55), (1, "#ff7a3d", 0)]))
     pts = box_outline_points(t)
+    d.append('<clipPath id="bodyClip"><path d="%s"/></clipPath>' % smooth_path(pts))
     b = []
-    # Contact shadow where the box meets the floor.
-    b.append(soft(ellipse((left + right) / 2 + 6, bottom + 2.5, (right - left) / 2 + 4, 3.6, "#080503", 0.8), 1.5))
-    b.append(soft(ellipse((left + right) / 2 + 10, bottom + 1, (right - left) / 2 - 4, 1.8, "#080503", 0.7), 0.5))
+    # Contact shadow where the box meets the floor (the room throws the wide one); it fades out
+    # inside the canvas.
+    b.append(soft(ellipse((left + right) / 2 + 2, bottom + 1.2, (right - left) / 2 - 2.5, 2.4, "#080503", 0.8), 1))
+    b.append(soft(ellipse((left + right) / 2 + 5, bottom + 0.6, (right - left) / 2 - 6, 1.4, "#080503", 0.7), 0.5))
     # Body: cardboard fill with grain, the top flap seam and corrugation streaks.
     body = [blob(pts, "url(#card)")]
     body.append(blob(pts, "url(#squash)"))
@@ -265,8 +283,9 @@ def box_svg(level):
         body.append(stroke(shaft, 2.2, "#5a3520", 0.42, seed=int(dx), taper=(0.05, 0.1)))
         body.append(stroke(head, 2.0, "#5a3520", 0.42, seed=int(dx) + 1, taper=(0.1, 0.1), smooth=False))
     body.append(stroke([(ax - 2, ay + 17.5), (ax + 24, ay + 17.5 + 0.5 * t)], 2.0, "#5a3520", 0.42, seed=3, taper=(0.05, 0.05)))
-    b.append(grained("".join(body)))
-    # Shading: the right and bottom of the face turned from the light, squash creases.
+    b.append('<g clip-path="url(#bodyClip)">%s</g>' % grained("".join(body)))
+    # Shading: the right and bottom of the face turned from the light, squash creases; all of it
+    # lies on the cardboard, so it is clipped to the body and no blur spills past the outline.
     shade = []
     shade.append(soft(blob([(right - 24, top + 6), (right + 2, top + 10), (right + 2, bottom - 2), (right - 30, bottom - 4)], "#3b2410", 0.35), 6))
     shade.append(soft(blob([(left + 10, bottom - 16), (right - 10, bottom - 16), (right - 4, bottom), (left + 6, bottom)], "#3b2410", 0.3), 5))
@@ -304,7 +323,7 @@ def box_svg(level):
         creases.append(stroke([p0, p1, p2], 1.1 + 0.5 * t, "#4a2f18", 0.55, seed=k, taper=(0.15, 0.6)))
         creases.append(stroke([(x - 1.1, y - 1.0) for x, y in (p0, p1, p2)], 0.9, "#f4d6a0", 0.45, seed=k + 50, taper=(0.15, 0.6)))
     shade.append(inked("".join(creases)))
-    b.append("".join(shade))
+    b.append('<g clip-path="url(#bodyClip)">%s</g>' % "".join(shade))
     # The outline of the box in dark ink.
     b.append(inked(outline(pts, 2.3 + 0.3 * t, INK, seed=21 + n)))
     # Screws, or at full squeeze the torn holes they left.
@@ -344,8 +363,8 @@ def screw_heads(level):
 def face(level, n, t):
     out = []
     # Blush spreads as it gets worse.
-    for c, (rx, ry) in ((("puffCheekL"), (24, 15)), (("puffCheekR"), (20, 15))):
-        x, y, w, h = R(c)
+    for c, (rx, ry) in (("L", (24, 15)), ("R", (20, 15))):
+        x, y, w, h = cheek(c, level)
         cx, cy = x + w / 2, y + h / 2 + 2
         out.append(soft(ellipse(cx, cy, rx * (0.8 + 0.4 * t), ry * (0.8 + 0.4 * t), "#d8643a", 0.12 + 0.3 * t), 4))
     # Eyes and brows.
@@ -374,6 +393,7 @@ def sweat(x, y, k):
             ellipse(x - 0.9 * k, y + 1 * k, 0.6 * k, 1.0 * k, "#dff0ff", 0.6))
 
 
+BROW_TOP = 113.0  # highest a brow's ink line may run
 BROWS = {0: 0.5, 20: 1.5, 40: -3.5, 60: 4.0, 80: 5.5, 100: 7.0}  # inner end of the brow raised by
 
 
@@ -434,7 +454,8 @@ def eye(level, n, t, side):
     # Brow above the eye.
     raise_inner = BROWS[level]
     bx0, bx1 = cx - rx * 1.05, cx + rx * 1.05
-    by = cy - ry - (5.5 if n < 3 else 3.2)
+    # The brow stays on the box below its top edge, even over the bulging eyes of level 4.
+    by = max(cy - ry - (5.5 if n < 3 else 3.2), BROW_TOP + raise_inner + 2.5 + 1.5 * (1 - t))
     # Inner end raised = worried (the outer end drops a little); a negative value is a frown.
     inner_y, outer_y = by - raise_inner, by + 0.4 * raise_inner
     ends = [(bx0, outer_y), (bx1, inner_y)] if inner == 1 else [(bx0, inner_y), (bx1, outer_y)]
@@ -524,11 +545,18 @@ def cigarette(level):
 # ----------------------------------------------------------------------------------------------
 # Cheeks blown out, lids.
 
-def puff_svg():
+def cheek(side, level):
+    """The cheek ellipse of a level's face (the common one when the level has none of its own)."""
+    name = "puffCheek%s%s" % (side, level)
+    return R(name) if level is not None and name in LAYOUT else R("puffCheek" + side)
+
+
+def puff_svg(level=None):
+    """Blown-out cheeks: at the common cheeks, or on the cheeks of one level's face."""
     d = []
     out = []
-    for c, k in (("puffCheekL", 0), ("puffCheekR", 1)):
-        x, y, w, h = R(c)
+    for c, k in (("L", 0), ("R", 1)):
+        x, y, w, h = cheek(c, level)
         cx, cy = x + w / 2, y + h / 2
         rx, ry = w * 0.31, h * 0.31
         d.append(radial("cheek%d" % k, cx - rx * 0.45, cy - ry * 0.5, max(rx, ry) * 1.7,
@@ -539,7 +567,7 @@ def puff_svg():
         out.append(soft(ellipse(cx - rx * 0.45, cy - ry * 0.45, rx * 0.35, ry * 0.22, "#fff3d6", 0.7), 1.5))
         arc = ellipse_arc(cx, cy, rx * 1.18, ry * 1.18, 10 if k else 40, 140 if k else 170, 12)
         out.append(inked(stroke(arc, 1.4, INK, 0.7, seed=k, taper=(0.4, 0.4))))
-    return doc("puff", grained("".join(out)), seed=7, extra_defs="".join(d))
+    return doc("puff" if level is None else "puff%d" % level, grained("".join(out)), seed=7, extra_defs="".join(d))
 
 
 def lid_shape(cx, cy, rx, ry, seed, lashes=True, closed_y=0.62):
@@ -561,7 +589,7 @@ def lid_shape(cx, cy, rx, ry, seed, lashes=True, closed_y=0.62):
             by = ly + ry * 0.16 * math.sin(math.pi * s) - ry * 0.12 * (1 - math.sin(math.pi * s)) + 0.5
             ln = max(2.0, ry * 0.22)
             pen.append(stroke([(bx, by), (bx + (s - 0.5) * ln * 0.8, by + ln)], 0.8, INK, seed=seed + i, taper=(0.0, 0.8)))
-    pen.append(outline(pts, max(1.2, min(rx, ry) * 0.08), INK, seed=seed))
+    pen.append(outline(pts, min(1.1, max(0.9, min(rx, ry) * 0.05)), INK, seed=seed))
     out.append(inked("".join(pen)))
     return grained("".join(out))
 
@@ -569,11 +597,11 @@ def lid_shape(cx, cy, rx, ry, seed, lashes=True, closed_y=0.62):
 def lid_svg(side, level):
     if level is None:
         x, y, w, h = SIZES["lid" + side]
-        body = lid_shape(w / 2, h / 2, w / 2 - 1.3, h / 2 - 1.3, 900 + (side == "R"))
-        return doc("lid" + side, body, seed=9, wobble=0.5)
+        body = lid_shape(w / 2, h / 2, w / 2 - 2.2, h / 2 - 2.2, 900 + (side == "R"))
+        return doc("lid" + side, body, seed=9, wobble=0.4)
     cx, cy, rx, ry = eye_ellipse(level, side)
-    body = lid_shape(cx, cy, rx + 1.4, ry + 1.4, level + (side == "R"))
-    return doc("lid%s%d" % (side, level), body, seed=9, wobble=0.7)
+    body = lid_shape(cx, cy, rx + 0.5, ry + 0.5, level + (side == "R"))
+    return doc("lid%s%d" % (side, level), body, seed=9, wobble=0.4)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -587,7 +615,7 @@ def knob_body_svg():
     cx, cy = KP
     d = [radial("skirt", cx - 8, cy - 10, 30, [(0, "#6e3f22", 1), (0.7, "#4a2814", 1), (1, "#2e190c", 1)])]
     out = []
-    out.append(soft(ellipse(cx + 3.5, cy + 4.5, 24.5, 24, "#1e1008", 0.6), 2.5))
+    out.append(soft(ellipse(cx + 2.5, cy + 3, 24.5, 24, "#1e1008", 0.6), 2))
     ticks = []
     for i in range(11):
         a = -135 + 27 * i
@@ -623,7 +651,10 @@ def knob_svg():
     # Pointer line towards the rest angle.
     p0, p1 = polar(cx, cy, 4.0, KNOB_REST), polar(cx, cy, 15.2, KNOB_REST)
     out.append(stroke([p0, p1], 3.2, "#f4e3c0", 1, seed=3, taper=(0.15, 0.1)))
-    out.append(stroke([polar(cx, cy, 3.5, KNOB_REST + 8), polar(cx, cy, 15.5, KNOB_REST + 3)], 0.9, INK, 0.6, seed=4))
+    # Its shadow runs beside it on the side away from the light, not across it, so the cream line
+    # itself reads at the rest angle.
+    sx, sy = 2.3 * math.cos(math.radians(KNOB_REST)), 2.3 * math.sin(math.radians(KNOB_REST))
+    out.append(stroke([(x + sx, y + sy) for x, y in (p0, p1)], 0.9, INK, 0.6, seed=4))
     out.append(inked(outline(ellipse_points(cx, cy, 21.5, 21.5, 30), 1.7, INK, seed=14) +
                      outline(ellipse_points(cx, cy, 16.5, 16.5, 24), 0.9, INK, opacity=0.7, seed=15)))
     return doc("knob", grained("".join(out)), seed=15, wobble=0.5, grain=0.25, extra_defs="".join(d))
@@ -660,14 +691,21 @@ def label_svg():
     rot = -2.2
     cx, cy = x + w / 2, y + h / 2
     out = []
-    paper = [(x + 2, y + 2.5), (x + w - 3, y + 1.5), (x + w - 1.5, y + h - 3), (x + 3, y + h - 1.5)]
-    out.append(soft(blob([(px + 1.5, py + 1.8) for px, py in paper], "#2a1808", 0.45), 1))
-    out.append(grained(blob(paper, PAPER) + soft(blob([(x + 4, y + 4), (x + w - 6, y + 3.5), (x + w - 8, y + 9), (x + 5, y + 9)], "#fff6df", 0.5), 2)))
+    # Inset so that, turned and with its shadow, the label stays inside its canvas.
+    corners = [(x + 4, y + 4), (x + w - 5, y + 3.5), (x + w - 4.5, y + h - 5.5), (x + 4.5, y + h - 5)]
+    # Close neighbours round each corner keep the spline from bulging out past the sides.
+    paper = []
+    for i, c in enumerate(corners):
+        paper += [toward(c, corners[i - 1], 2.5), c, toward(c, corners[(i + 1) % 4], 2.5)]
+    out.append(soft(blob([(px + 0.8, py + 1.0) for px, py in paper], "#2a1808", 0.45), 0.8))
+    shine = soft(blob([(x + 4, y + 4), (x + w - 6, y + 3.5), (x + w - 8, y + 9), (x + 5, y + 9)], "#fff6df", 0.5), 2)
+    out.append('<clipPath id="paperClip"><path d="%s"/></clipPath>' % smooth_path(paper))
+    out.append(grained(blob(paper, PAPER) + '<g clip-path="url(#paperClip)">%s</g>' % shine))
     out.append(inked(outline(paper, 1.0, INK_SOFT, seed=3)))
     # Tape over the two upper corners.
-    for tx, ang in ((x + 4, -30), (x + w - 5, 28)):
-        tp = ellipse_points(tx, y + 4, 5.5, 2.4, 8)
-        out.append('<g transform="rotate(%s %s %s)">%s</g>' % (ang, f(tx), f(y + 4), blob(tp, "#e6dcc0", 0.6)))
+    for tx, ang in ((x + 7, -30), (x + w - 8, 28)):
+        tp = ellipse_points(tx, y + 6, 4.2, 1.8, 8)
+        out.append('<g transform="rotate(%s %s %s)">%s</g>' % (ang, f(tx), f(y + 6), blob(tp, "#e6dcc0", 0.6)))
     out.append(inked(lettering("SQUEEZE", x + 8.5, y + 7.2, 6.2, 10.5, 2.2, 1.7, seed=5)))
     body = '<g transform="rotate(%s %s %s)">%s</g>' % (rot, f(cx), f(cy), "".join(out))
     return doc("label", body, seed=17, wobble=0.55)
@@ -681,23 +719,23 @@ def lamp_svg():
     d = [linear("ring", cx - 9, cy - 9, cx + 9, cy + 9, [(0, "#efdcb0", 1), (0.45, "#a88a58", 1), (1, "#4e3b24", 1)]),
          radial("lens", cx - 2, cy - 2.5, 8, [(0, "#8a6438", 1), (0.6, "#5c3d1e", 1), (1, "#36220f", 1)])]
     out = []
-    out.append(soft(ellipse(cx + 1.5, cy + 1.8, 9.5, 9.5, "#1e1008", 0.55), 1))
-    out.append(ellipse(cx, cy, 9.6, 9.6, "url(#ring)"))
-    out.append(ellipse(cx, cy, 6.6, 6.6, "url(#lens)"))
+    out.append(soft(ellipse(cx + 0.9, cy + 1.1, 8.0, 8.0, "#1e1008", 0.55), 0.5))
+    out.append(ellipse(cx, cy, 8.3, 8.3, "url(#ring)"))
+    out.append(ellipse(cx, cy, 5.8, 5.8, "url(#lens)"))
     for k in range(3):
         out.append(stroke([(cx - 5 + k * 2.6, cy - 5), (cx - 5 + k * 2.6, cy + 5)], 0.45, "#2b1a0c", 0.35, taper=(0.3, 0.3)))
     out.append(ellipse(cx - 2.4, cy - 2.8, 2.2, 1.3, "#fff2d0", 0.55, extra=' transform="rotate(-35 %s %s)"' % (f(cx - 2.4), f(cy - 2.8))))
-    out.append(inked(outline(ellipse_points(cx, cy, 9.6, 9.6, 20), 1.2, INK, seed=2, breaks=False) +
-                     outline(ellipse_points(cx, cy, 6.6, 6.6, 18), 0.8, INK, opacity=0.8, seed=3, breaks=False)))
+    out.append(inked(outline(ellipse_points(cx, cy, 8.3, 8.3, 20), 0.9, INK, seed=2, breaks=False) +
+                     outline(ellipse_points(cx, cy, 5.8, 5.8, 18), 0.7, INK, opacity=0.8, seed=3, breaks=False)))
     return doc("lamp", grained("".join(out)), seed=19, wobble=0.4, extra_defs="".join(d))
 
 
 def lamp_lit_svg():
     cx, cy = LC
-    d = [radial("lit", cx, cy, 9, [(0, "#fffbe8", 1), (0.3, "#fff0b8", 1), (0.65, AMBER, 1), (0.9, "#e59a3a", 1), (1, "#c07a30", 0.0)], fx=cx - 1, fy=cy - 1.2)]
+    d = [radial("lit", cx, cy, 7.6, [(0, "#fffbe8", 1), (0.3, "#fff0b8", 1), (0.65, AMBER, 1), (0.9, "#e59a3a", 1), (1, "#c07a30", 0.0)], fx=cx - 1, fy=cy - 1.2)]
     out = []
-    out.append(ellipse(cx, cy, 8.8, 8.4, "url(#lit)"))
-    out.append(ellipse(cx, cy, 6.6, 6.6, "#ffe08a", 0.35))
+    out.append(ellipse(cx, cy, 7.4, 7.2, "url(#lit)"))
+    out.append(ellipse(cx, cy, 5.8, 5.8, "#ffe08a", 0.35))
     for k in range(3):
         out.append(stroke([(cx - 5 + k * 2.6, cy - 5), (cx - 5 + k * 2.6, cy + 5)], 0.45, "#c9782a", 0.3, taper=(0.3, 0.3)))
     out.append(ellipse(cx - 2.4, cy - 2.8, 2.2, 1.3, "#ffffff", 0.75, extra=' transform="rotate(-35 %s %s)"' % (f(cx - 2.4), f(cy - 2.8))))
@@ -707,7 +745,7 @@ def lamp_lit_svg():
 def lamp_rays_svg():
     cx, cy = LC
     x, y, w, h = R("lampRays")
-    d = [radial("halo", cx, cy, 14, [(0, "#ffd27a", 0.0), (0.45, "#ffc857", 0.42), (0.75, "#ffb347", 0.14), (1, "#ff9a3d", 0.0)],
+    d = [radial("halo", cx, cy, 11.5, [(0, "#ffd27a", 0.0), (0.45, "#ffc857", 0.42), (0.75, "#ffb347", 0.14), (1, "#ff9a3d", 0.0)],
                 transform="translate(%s %s) scale(1.25 1) translate(%s %s)" % (f(cx), f(cy), f(-cx), f(-cy)))]
     out = ['<rect x="%s" y="%s" width="%s" height="%s" fill="url(#halo)"/>' % (f(x), f(y), f(w), f(h))]
     rays = []
@@ -716,8 +754,8 @@ def lamp_rays_svg():
         a = i * 360 / 14 + rnd.uniform(-6, 6)
         r0 = 9.8
         # Keep each ray inside the picture's rectangle.
-        ex = (x + 0.8 - cx, x + w - 0.8 - cx)
-        ey = (y + 0.8 - cy, y + h - 0.8 - cy)
+        ex = (x + 2.0 - cx, x + w - 2.0 - cx)
+        ey = (y + 2.0 - cy, y + h - 2.0 - cy)
         sa, ca = math.sin(math.radians(a)), -math.cos(math.radians(a))
         lim = min([(e / sa) for e in ex if sa and e / sa > 0] + [(e / ca) for e in ey if ca and e / ca > 0])
         r1 = min(lim, r0 + (5.5 if i % 2 else 8.0) + rnd.uniform(-1, 1))
@@ -733,11 +771,13 @@ def lamp_rays_svg():
 def needle_svg():
     px, py = PIVOT
     tip = polar(px, py, 26.5, NEEDLE_REST)
-    tail = polar(px, py, -2.6, NEEDLE_REST)
-    out = [soft(stroke([(tail[0] + 0.8, tail[1] + 1), (tip[0] + 0.8, tip[1] + 1)], 1.6, "#2b1d12", 0.35, taper=(0.0, 0.8)), 0.5)]
+    # It starts just out of its pivot, which the meter cover's cap hides, so nothing reaches the
+    # canvas edge below the pivot.
+    tail = polar(px, py, 1.6, NEEDLE_REST)
+    shade = polar(px, py, 4.5, NEEDLE_REST)
+    out = [soft(stroke([(shade[0] + 0.8, shade[1] + 1), (tip[0] + 0.8, tip[1] + 1)], 1.6, "#2b1d12", 0.35, taper=(0.0, 0.8)), 0.5)]
     out.append(stroke([tail, tip], 1.7, "#24150c", 1, seed=2, taper=(0.0, 0.85), jitter=0.05))
     out.append(stroke([polar(px, py, 18, NEEDLE_REST), tip], 1.0, "#b8432a", 1, seed=3, taper=(0.0, 0.8), jitter=0.0))
-    out.append(ellipse(px, py, 1.4, 1.4, "#24150c"))
     return doc("needle", "".join(out), seed=25, wobble=0.2)
 
 
@@ -745,9 +785,9 @@ def meter_cover_svg():
     x, y, w, h = R("meterCover")
     cx = x + w / 2
     d = [linear("cov", x, y, x + w * 0.6, y + h, [(0, "#8a6a44", 1), (0.5, "#4e3822", 1), (1, "#2a1c10", 1)])]
-    top = [(x + 1.2, y + h - 2.2), (x + 6, y + 5.5), (cx, y + 1.3), (x + w - 6, y + 5.5), (x + w - 1.2, y + h - 2.2)]
-    shape = top + [(x + w - 2, y + h - 1), (x + 2, y + h - 1)]
-    out = [soft(blob([(px + 0.8, py + 1.2) for px, py in shape], "#140b05", 0.5), 0.8)]
+    top = [(x + 3.0, y + h - 3.2), (x + 6.5, y + 6.2), (cx, y + 2.3), (x + w - 6.5, y + 6.2), (x + w - 3.0, y + h - 3.2)]
+    shape = top + [(x + w - 3.8, y + h - 2.3), (x + 3.8, y + h - 2.3)]
+    out = [soft(blob([(px + 0.6, py + 0.8) for px, py in shape], "#140b05", 0.5), 0.5)]
     out.append(blob(shape, "url(#cov)"))
     out.append(stroke([(px, py + 1.1) for px, py in top[1:4]], 1.0, "#d8b884", 0.55, taper=(0.3, 0.3)))
     px, py = PIVOT
@@ -761,6 +801,9 @@ def meter_cover_svg():
 # Smoke and haze.
 
 def plume_svg():
+    """Smoke from the cigarette's tip: its root is the layout's plumeRoot, which the editor puts on
+    the tip. Near the root the stream is left undisturbed, so it starts on the tip itself; higher up
+    the wisp filter tears it into curls."""
     rx, ry = P("plumeRoot")
     x, y, w, h = R("plume")
     # Screen "up" after the editor's -40 degree tilt is 50 degrees above this picture's +x axis.
@@ -768,22 +811,39 @@ def plume_svg():
     nx, ny = -uy, ux
     out = []
     for k, (amp, freq, ph, wid, op, length) in enumerate(
-            ((6, 2.0, 0.0, 11, 0.5, 205), (9, 1.6, 1.8, 16, 0.32, 190), (4, 2.8, 3.7, 7, 0.55, 150))):
+            ((6, 2.0, 0.0, 11, 0.5, 195), (9, 1.6, 1.8, 16, 0.32, 180), (4, 2.8, 3.7, 7, 0.55, 145))):
         pts = []
         for i in range(31):
             s = i / 30.0
-            sway = amp * (0.3 + 2.2 * s) * math.sin(freq * 2 * math.pi * s + ph) + 16 * s * s * (k - 1)
+            sway = amp * (0.3 + 2.2 * s) * math.sin(freq * 2 * math.pi * s + ph) * min(1.0, s * 6) + 16 * s * s * (k - 1)
             pts.append((rx + ux * length * s + nx * sway, ry + uy * length * s + ny * sway))
-        # A thin, denser stream near the tip that opens into a broad, fading billow higher up.
-        out.append(soft(stroke(pts, wid, "#e4dccd", op, seed=k, taper=(0.12, 0.45), jitter=0.4), 2))
-        out.append(soft(stroke(pts[:22], wid * 0.35, "#f3eee5", op * 0.8, seed=k + 5, taper=(0.05, 0.6), jitter=0.5), 1))
+        # A thin, denser stream from the tip that opens into a broad, fading billow higher up.
+        out.append(soft(stroke(pts, wid, "#e4dccd", op, seed=k, taper=(0.06, 0.45), jitter=0.4), 2))
+        out.append(soft(stroke(pts[:22], wid * 0.35, "#f3eee5", op * 0.8, seed=k + 5, taper=(0.02, 0.6), jitter=0.5), 1))
         out.append(soft(stroke(pts[9:], wid * 3.0, "#d9d0c0", op * 0.4, seed=k + 9, taper=(0.35, 0.45), jitter=0.6), 6))
+    smoke = "".join(out)
+    # The editor lets each plume drift up to 26 design pixels along its tilt (this picture's +x
+    # axis) while it fades in and out; a fading stem back along -x keeps the smoke joined to the
+    # tip through the brightest part of that drift.
+    stem_len = 24.0
+    stem = [(rx - stem_len, ry + 0.8), (rx - stem_len * 0.5, ry + 0.4), (rx + 6 * ux, ry + 6 * uy)]
+    stem_defs = linear("stemFade", rx - stem_len, ry, rx, ry, [(0, "#efe9dd", 0), (0.55, "#efe9dd", 0.75), (1, "#efe9dd", 1)])
+    stem_svg = (soft(stroke(stem, 3.2, "url(#stemFade)", 0.7, seed=12, taper=(0.3, 0.0), jitter=0.3), 1) +
+                stroke(stem, 1.3, "url(#stemFade)", 0.6, seed=13, taper=(0.3, 0.0), jitter=0.3))
     fx, fy = x - 10, y - 10
     defs = ('<filter id="wisp" filterUnits="userSpaceOnUse" x="%s" y="%s" width="%s" height="%s">'
             '<feTurbulence type="fractalNoise" baseFrequency="0.03" numOctaves="3" seed="4" result="n"/>'
             '<feDisplacementMap in="SourceGraphic" in2="n" scale="20" xChannelSelector="R" yChannelSelector="G"/>'
             '</filter>' % (f(fx), f(fy), f(w + 20), f(h + 20)))
-    return doc("plume", '<g filter="url(#wisp)">%s</g>' % "".join(out), seed=29, extra_defs=defs)
+    # The torn smoke fades in over the first 40 pixels from the root while the undisturbed stream fades out.
+    for name, inner, outer in (("wispFar", "#000", "#fff"), ("wispNear", "#fff", "#000")):
+        defs += radial(name + "G", rx, ry, 40, [(0, inner, 1), (0.3, inner, 1), (1, outer, 1)])
+        defs += ('<mask id="%s" maskUnits="userSpaceOnUse" x="%s" y="%s" width="%s" height="%s">'
+                 '<rect x="%s" y="%s" width="%s" height="%s" fill="url(#%sG)"/></mask>'
+                 % (name, f(x), f(y), f(w), f(h), f(x), f(y), f(w), f(h), name))
+    body = ('<g mask="url(#wispFar)"><g filter="url(#wisp)">%s</g></g><g mask="url(#wispNear)">%s</g>%s'
+            % (smoke, smoke, stem_svg))
+    return doc("plume", body, seed=29, extra_defs=defs + stem_defs)
 
 
 def haze_svg():
@@ -819,26 +879,38 @@ def ash_bit(x, y, r, seed):
 
 
 def ash_fall_svg():
+    """Flakes of ash dropping from under the tip and drifting on the draught (the way the smoke
+    leans) down onto the top of the heap."""
     out = []
-    x, y, w, h = R("ashFall")
-    bits = [(TD[0] + 0.2, 240, 2.9), (TD[0] + 1.0, 262, 2.2), (TD[0] + 2.4, 292, 1.9), (TD[0] + 3.8, 322, 1.6),
-            (TD[0] + 5.2, 348, 1.4), (TD[0] + 6.8, 370, 1.2), (TD[0] + 8.2, 384, 1.0)]
+    land = (HEAP_X + 1.5, HEAP_BASE - 11.5)
+    steps = (0.0, 0.14, 0.3, 0.46, 0.62, 0.78, 0.92, 1.0)
+    bits = []
+    for i, s in enumerate(steps):
+        x = lerp(TD[0] + 0.2, land[0], s ** 2.2)
+        y = lerp(240.0, land[1], s)
+        bits.append((x, y, lerp(2.9, 1.0, s)))
     streaks = []
     for i, (bx, by, r) in enumerate(bits):
         r *= 1.35
-        streaks.append(stroke([(bx - 0.3, by - 12 - r * 3), (bx, by - r - 1)], r * 0.9, "#d2c9bb", 0.5, seed=i, taper=(0.8, 0.1)))
+        # A short streak back along the path it came down.
+        px, py = bits[i - 1][:2] if i else (bx - 0.1, by - 4)
+        back = toward((bx, by), (px, py), min(10 + r * 2, math.hypot(bx - px, by - py) * 0.6))
+        streaks.append(stroke([back, toward((bx, by), (px, py), r + 1)], r * 0.9, "#d2c9bb", 0.5, seed=i, taper=(0.8, 0.1)))
         out.append(soft(ellipse(bx + 0.4, by + 0.5, r * 1.1, r * 0.9, "#1a120c", 0.4), 0.4))
         out.append(ash_bit(bx, by, r, i + 3))
         rnd = random.Random(i)
         for _ in range(2):
-            out.append(ellipse(bx + rnd.uniform(-4, 4), by + rnd.uniform(-6, 3), 0.45, 0.45, "#a79f94", 0.8))
+            out.append(ellipse(bx + rnd.uniform(-4, 4), by + rnd.uniform(-6 if i else -2, 3), 0.45, 0.45, "#a79f94", 0.8))
     return doc("ashFall", soft("".join(streaks), 0.4) + "".join(out), seed=33)
+
+
+HEAP_X, HEAP_BASE = 394.0, 404.0  # centre and foot of the ash heap on the floor
 
 
 def ash_heap_svg():
     out = []
-    cx, base = 394.0, 406.0
-    out.append(soft(ellipse(cx + 4, base + 1.5, 25, 4.2, "#080503", 0.6), 1.5))
+    cx, base = HEAP_X, HEAP_BASE
+    out.append(soft(ellipse(cx + 3, base + 1.2, 24, 2.6, "#080503", 0.6), 1))
     pile = [(cx - 23, base + 1), (cx - 15, base - 5), (cx - 6, base - 10.5), (cx + 3, base - 12), (cx + 10, base - 8), (cx + 19, base - 3), (cx + 24, base + 1), (cx, base + 3)]
     d = [linear("ashg", cx - 10, base - 12, cx + 10, base + 2, [(0, "#c2b9ab", 1), (0.6, "#8f877c", 1), (1, "#5f584f", 1)])]
     out.append(grained(blob(pile, "url(#ashg)")))
@@ -847,10 +919,15 @@ def ash_heap_svg():
         px = cx + rnd.uniform(-18, 18)
         py = base - rnd.uniform(0, 9) * (1 - abs(px - cx) / 24)
         out.append(ellipse(px, py, rnd.uniform(0.4, 1.1), rnd.uniform(0.3, 0.8), rnd.choice(["#4a433c", "#d4ccbf", "#6d655c"]), 0.9))
-    for px, r in ((cx - 29, 1.3), (cx + 29, 1.1), (cx - 33, 0.8), (cx + 33, 0.9)):
+    for px, r in ((cx - 21, 1.2), (cx + 28, 1.1), (cx - 23.5, 0.8), (cx + 32, 0.9)):
         out.append(ash_bit(px, base, r, int(px)))
     out.append(inked(stroke([pile[0], pile[1], pile[2], pile[3], pile[4], pile[5], pile[6]], 1.0, "#2b2520", 0.7, taper=(0.3, 0.3))))
     return doc("ashHeap", "".join(out), seed=35, wobble=0.6, extra_defs="".join(d))
+
+
+def inset_group(content, cx, cy, k):
+    """Content shrunk by k about (cx, cy), to keep a tightly framed picture off its canvas edge."""
+    return '<g transform="translate(%s %s) scale(%s) translate(%s %s)">%s</g>' % (f(cx), f(cy), f(k), f(-cx), f(-cy), content)
 
 
 def screw0_svg():
@@ -869,7 +946,7 @@ def screw0_svg():
         threads.append(stroke([(tx, cy - s), (tx + 1.6, cy + s)], 0.6, INK, 0.85, taper=(0.1, 0.1)))
     out.append(inked("".join(threads) + outline(shank, 0.8, INK, seed=2, breaks=False) + outline(head, 0.9, INK, seed=3, breaks=False) +
                      stroke([(x + 3.0, y + 2.6), (x + 3.4, y + h - 2.6)], 0.8, INK, 0.8)))
-    return doc("screw0", "".join(out), seed=37, wobble=0.25, extra_defs="".join(d))
+    return doc("screw0", inset_group("".join(out), x + w / 2, y + h / 2, 0.86), seed=37, wobble=0.25, extra_defs="".join(d))
 
 
 def screw1_svg():
@@ -891,7 +968,7 @@ def screw1_svg():
     out.append(inked("".join(threads) + outline(shank, 0.8, INK, seed=2, breaks=False) +
                      outline(ellipse_points(hx, hy, 4.2, 3.7, 12), 0.9, INK, seed=3, breaks=False) +
                      stroke([at(-2.8, -1.6), at(2.0, 1.8)], 0.9, INK, 0.9)))
-    return doc("screw1", "".join(out), seed=39, wobble=0.25, extra_defs="".join(d))
+    return doc("screw1", inset_group("".join(out), x + w / 2, y + h / 2, 0.86), seed=39, wobble=0.25, extra_defs="".join(d))
 
 
 def moth_body_svg():
@@ -912,15 +989,16 @@ def moth_body_svg():
         ant.append(stroke([(ax - 1.2, ay + 0.4), (ax + 1.2, ay - 0.4)], 0.45, INK, 0.8))
     out.append(inked("".join(ant) + outline(body, 0.8, INK, seed=2, breaks=False) + outline(head, 0.7, INK, seed=3, breaks=False)))
     out.append(ellipse(x + 3.3, y + 9.0, 0.7, 0.7, "#120a05"))
-    return doc("mothBody", grained("".join(out)), seed=41, wobble=0.25, extra_defs="".join(d))
+    # Shrunk about the point between its wing and leg hinges, which hardly move.
+    return doc("mothBody", grained(inset_group("".join(out), x + 11.5, y + 7.8, 0.84)), seed=41, wobble=0.25, extra_defs="".join(d))
 
 
 def moth_wings_svg():
     rx, ry = P("mothWingRoot")
     x, y, w, h = R("mothWings")
     d = [linear("wing", rx, ry - 9, x + w, y + h, [(0, "#cbb790", 1), (0.5, "#a58e68", 1), (1, "#7a6549", 1)])]
-    wing = [(rx - 0.5, ry - 0.8), (rx + 4.0, y + 2.2), (rx + 13, y + 1.8), (x + w - 5, y + 8.5), (x + w - 1.2, y + 16.5),
-            (x + w - 4.5, y + h - 3.0), (rx + 14, y + h - 1.2), (rx + 5, ry + 10.5), (rx + 1.0, ry + 3.2)]
+    wing = [(rx + 0.6, ry - 0.8), (rx + 4.0, y + 2.2), (rx + 13, y + 1.8), (x + w - 5, y + 8.5), (x + w - 1.2, y + 16.5),
+            (x + w - 4.5, y + h - 3.0), (rx + 14, y + h - 1.2), (rx + 5, ry + 10.5), (rx + 1.2, ry + 3.2)]
     out = [blob(wing, "url(#wing)")]
     marks = []
     # Two darker bands parallel to the outer edge, a ringed eye spot, dots along the rim.
@@ -936,15 +1014,15 @@ def moth_wings_svg():
     marks.append(stroke([(rx + 1, ry + 0.5), (rx + 9, ry + 1.5), (x + w - 3, y + 17)], 0.5, "#4d3b28", 0.6, taper=(0.1, 0.6)))
     out.append("".join(marks))
     out.append(inked(outline(wing, 0.9, INK, seed=4, breaks=False)))
-    return doc("mothWings", grained("".join(out)), seed=43, wobble=0.3, extra_defs="".join(d))
+    return doc("mothWings", grained(inset_group("".join(out), rx, ry, 0.92)), seed=43, wobble=0.3, extra_defs="".join(d))
 
 
 def moth_legs_svg():
     rx, ry = P("mothLegRoot")
-    feet = [((rx - 4, ry + 3.5), (297.8, 404.2)), ((rx, ry + 4), (306.5, 404.3)), ((rx + 3.5, ry + 3.5), (318.5, 404.0))]
+    feet = [((rx - 4, ry + 3.5), (299.8, 403.5)), ((rx, ry + 4), (306.5, 403.6)), ((rx + 3.5, ry + 3.5), (317.0, 403.4))]
     out = []
     for i, (knee, foot) in enumerate(feet):
-        out.append(stroke([(rx + (i - 1) * 1.5, ry), knee, foot], 0.8, INK, 1, seed=i, taper=(0.0, 0.4), smooth=False))
+        out.append(stroke([(rx + (i - 1) * 1.5, ry + 0.9), knee, foot], 0.8, INK, 1, seed=i, taper=(0.0, 0.4), smooth=False))
         out.append(stroke([foot, (foot[0] + (1.4 if i else -1.4), foot[1] + 0.2)], 0.55, INK, 1, taper=(0.0, 0.5), smooth=False))
     return doc("mothLegs", inked("".join(out)), seed=45, wobble=0.2)
 
@@ -956,6 +1034,8 @@ def svg(name):
         return box_svg(int(name[3:]))
     if name == "puff":
         return puff_svg()
+    if name.startswith("puff"):
+        return puff_svg(int(name[4:]))
     if name in ("lidL", "lidR"):
         return lid_svg(name[3], None)
     if name.startswith("lid"):
