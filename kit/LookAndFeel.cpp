@@ -172,7 +172,11 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
             {
                 const auto side = std::min (w, h);
                 const auto square = area.withSizeKeepingCentre (side, side);
-                drew = side > 0.0f && image->drawRotated (g, square, displayScale, angle - pictureAngle (name));
+                // A picture drawn larger than its own size takes a finer resolution, as the
+                // scene's enlarged layers do, instead of being blown up from the coarse one.
+                const auto logical = (float) image->getLogicalSize().x;
+                const auto enlarged = logical > 0.0f ? std::max (1.0f, side / logical) : 1.0f;
+                drew = side > 0.0f && image->drawRotated (g, square, displayScale * enlarged, angle - pictureAngle (name));
                 drawnInto = square;
             }
 
@@ -246,7 +250,8 @@ void LookAndFeel::drawVectorKnob (juce::Graphics& g, juce::Rectangle<float> area
 juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
-    label->setFont (plainFont (14.0f));
+    // The value fills the box its owner gave the slider; at JUCE's 20 pixels or the kit's 18 that is 14.
+    label->setFont (plainFont (std::max (14.0f, std::round (0.7f * (float) slider.getTextBoxHeight()))));
     label->setJustificationType (juce::Justification::centred);
     return label;
 }

@@ -206,6 +206,37 @@ TEST (EditorState, PuffSpreadsFromTheCheeksAndSinksWhenInactive)
     EXPECT_EQ (Probe::shownPuff (e), 0.0f);
 }
 
+TEST (EditorState, ThePuffMovesToTheCheeksOfTheShownLevelsFace)
+{
+    Rig rig;
+    auto& e = rig.e();
+    const auto box = Probe::entry (e, "box");
+    auto fieldAt = [&] (juce::Point<float> p)
+    {
+        const auto& field = Probe::cheekField (e);
+        return field.getPixelAt ((int) ((p.x - box.getX()) / box.getWidth() * (float) field.getWidth()),
+                                 (int) ((p.y - box.getY()) / box.getHeight() * (float) field.getHeight())).getAlpha();
+    };
+    // Level 2's right cheek sits under its small right eye, left of the common cheek.
+    ASSERT_EQ (Probe::shownLevel (e), 2);
+    EXPECT_LT (fieldAt (Probe::entry (e, "puffCheekR40").getCentre()), 20);
+    EXPECT_EQ (fieldAt (Probe::entry (e, "puffCheekR").getCentre()), 255);
+
+    runFed (e, rig.processor, 4.0, 12.0f);
+    ASSERT_GT (Probe::shownPuff (e), 0.3f);
+    setSqueeze (rig.processor, 100.0f);
+    runFed (e, rig.processor, 0.5, 12.0f);
+    ASSERT_EQ (Probe::shownLevel (e), 5);
+    for (auto* side : { "L", "R" })
+    {
+        const auto centre = Probe::entry (e, juce::String ("puffCheek") + side + "100").getCentre();
+        EXPECT_LT (fieldAt (centre), 20) << side;
+        const auto cell = juce::Point<int> ((int) ((centre.x - box.getX()) / box.getWidth() * (float) Probe::puffMask (e).getWidth()),
+                                            (int) ((centre.y - box.getY()) / box.getHeight() * (float) Probe::puffMask (e).getHeight()));
+        EXPECT_EQ (Probe::puffMask (e).getPixelAt (cell.x, cell.y).getAlpha(), 255) << "the shown puff moved along: " << side;
+    }
+}
+
 TEST (EditorState, SmallTargetsStillRiseAtSixtyTicksASecond)
 {
     // The first step towards a small target is below the rest threshold; it must not be cut off.
