@@ -28,6 +28,26 @@ juce::uint8 toByte (float value)
     return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (value));
 }
 
+// The masks' cells: half the design resolution of the box, at least 8 x 8, each standing for the
+// design point at its centre.
+struct MaskCells
+{
+    explicit MaskCells (juce::Rectangle<float> b)
+        : box (b), w (juce::jmax (8, (int) std::nearbyint (b.getWidth() / 2.0f))),
+          h (juce::jmax (8, (int) std::nearbyint (b.getHeight() / 2.0f)))
+    {
+    }
+
+    juce::Point<float> point (int x, int y) const
+    {
+        return { box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
+                 box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h };
+    }
+
+    juce::Rectangle<float> box;
+    int w, h;
+};
+
 template <typename Fn>
 void forEachCell (juce::Image& image, Fn&& fn)
 {
@@ -43,15 +63,9 @@ void forEachCell (juce::Image& image, Fn&& fn)
 
 void TessockEditor::buildSceneImages()
 {
-    const auto box = entry ("box");
-    const int w = juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f));
-    const int h = juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f));
-
-    auto cellPoint = [box, w, h] (int x, int y)
-    {
-        return juce::Point<float> (box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
-                                   box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h);
-    };
+    const MaskCells cells (entry ("box"));
+    const int w = cells.w, h = cells.h;
+    auto cellPoint = [&cells] (int x, int y) { return cells.point (x, y); };
 
     // Three octaves of value noise.
     std::vector<float> sums ((size_t) (w * h), 0.0f);
@@ -131,14 +145,9 @@ juce::String TessockEditor::puffName (int level) const
 
 bool TessockEditor::buildCheekField (int level)
 {
-    const auto box = entry ("box");
-    const int w = juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f));
-    const int h = juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f));
-    auto cellPoint = [box, w, h] (int x, int y)
-    {
-        return juce::Point<float> (box.getX() + ((float) x + 0.5f) * box.getWidth() / (float) w,
-                                   box.getY() + ((float) y + 0.5f) * box.getHeight() / (float) h);
-    };
+    const MaskCells cells (entry ("box"));
+    const int w = cells.w, h = cells.h;
+    auto cellPoint = [&cells] (int x, int y) { return cells.point (x, y); };
 
     const juce::Rectangle<float> cheeks[] = { cheekEntry ("L", level), cheekEntry ("R", level) };
     if (cheekField.isValid() && cheeks[0] == cheekFieldCheeks[0] && cheeks[1] == cheekFieldCheeks[1])
