@@ -169,15 +169,20 @@ class Scene:
         return full[..., 3]
 
     # --- masks of the puff, as the editor builds them ---------------------------------------
-    def cheek_field(self):
+    def cheek(self, side, level):
+        """A level's own cheek entry, or the common one when it has none."""
+        own = self.rect("puffCheek%s%d" % (side, 20 * level))
+        return own if own[2] > 0 and own[3] > 0 else self.rect("puffCheek" + side)
+
+    def cheek_field(self, level=2):
         bx, by, bw, bh = self.rect("box")
         W, H = max(8, round(bw / 2)), max(8, round(bh / 2))
         xs = bx + (np.arange(W) + 0.5) * bw / W
         ys = by + (np.arange(H) + 0.5) * bh / H
         px, py = np.meshgrid(xs, ys)
         d = np.ones((H, W))
-        for name in ("puffCheekL", "puffCheekR"):
-            x, y, w, h = self.rect(name)
+        for side in "LR":
+            x, y, w, h = self.cheek(side, level)
             if w > 0 and h > 0:
                 cx, cy = x + w / 2, y + h / 2
                 d = np.minimum(d, np.sqrt(((px - cx) / (w / 2)) ** 2 + ((py - cy) / (h / 2)) ** 2))
@@ -192,8 +197,8 @@ class Scene:
             i += 1
         return np.round(np.clip(d, 0, 1) * 255)
 
-    def puff_mask(self, amount):
-        field = self.cheek_field()
+    def puff_mask(self, amount, level=2):
+        field = self.cheek_field(level)
         lo = 0.5 * amount
         width = 0.3
         t = np.clip((field / 255 - lo) / width, 0, 1)
@@ -242,7 +247,9 @@ class Scene:
         self.layer("meterCover", L("meterCover"))
         self.layer("box%d" % n, L("box"))
         if puff > 0:
-            self.layer("puff", L("box"), clip=self.mask_clip(self.puff_mask(puff)))
+            own = "puff%d" % n
+            name = own if os.path.exists(os.path.join(self.art, own + "@1x.png")) else "puff"
+            self.layer(name, L("box"), clip=self.mask_clip(self.puff_mask(puff, level)))
         if eyes_closed:
             for side in "LR":
                 name = "lid%s%d" % (side, n)
