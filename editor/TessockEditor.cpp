@@ -457,9 +457,13 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
         const float f = shownAshFall;
         const float opacity = f < 0.1f ? f / 0.1f : 1.0f - smoothstep ((f - 0.55f) / 0.45f);
         const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
+        // The trail's top follows the tip of the level the ash fell from while its foot stays on
+        // the heap: a shear that moves each point by the tip's offset times its height above the foot.
         const auto o = tipOffset (ashLevel);
-        drawLayer (g, "ashFall", entry ("ashFall"),
-                   AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
+        const auto fall = entry ("ashFall");
+        const float k = fall.getHeight() > 0.0f ? 1.0f / fall.getHeight() : 0.0f;
+        const AffineTransform toTip (1.0f, -o.x * k, o.x * fall.getBottom() * k, 0.0f, 1.0f - o.y * k, o.y * fall.getBottom() * k);
+        drawLayer (g, "ashFall", fall, toTip.translated (0.0f, -26.0f * (1.0f - l) * (1.0f - l)), opacity);
     }
 
     drawLayer (g, "ashHeap", entry ("ashHeap"), {}, shownAshHeap);
