@@ -411,7 +411,7 @@ void TessockEditor::paintSceneLayers (juce::Graphics& g)
     }
 
     if (shownPuff > 0.0f)
-        drawMasked (g, puffName (shownLevel), puffMask);
+        drawMasked (g, puffName (faceLevel()), puffMask);
 
     if (eyesClosed)
     {

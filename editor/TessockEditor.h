@@ -145,6 +145,8 @@ private:
     bool buildCheekField (int level);
     juce::Rectangle<float> cheekEntry (const char* side, int level) const;
     juce::String puffName (int level) const;
+    /** The level whose face the cheeks follow: the old one until a dissolve is half way. */
+    int faceLevel() const noexcept { return boxFade < 0.5f ? previousLevel : shownLevel; }
     void announceLight (float db);
     float rawSqueeze() const;
     float normalisedSqueeze() const;

@@ -115,9 +115,6 @@ void TessockEditor::tickScene (float dt)
         shownLevel = levelTarget;
         boxFade = 0.0f;
         fadeStep = true;
-        // The puff moves to the new face's cheeks (the fade step repaints the box round it).
-        if (buildCheekField (shownLevel) && shownPuff > 0.0f)
-            updatePuffMask (shownPuff);
     }
     else if (boxFade < 1.0f)
     {
@@ -127,6 +124,10 @@ void TessockEditor::tickScene (float dt)
     {
         boxFade = juce::jmin (boxFade + dt / 0.3f, 1.0f);
         updateDissolveMask (boxFade);
+        // Half way through, with the cigarettes, the puff moves to the new face's cheeks (the box's
+        // repaint covers it).
+        if (buildCheekField (faceLevel()) && shownPuff > 0.0f)
+            updatePuffMask (shownPuff);
         repaintDesign (entry ("box"));
     }
 

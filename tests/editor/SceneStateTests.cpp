@@ -225,8 +225,10 @@ TEST (EditorState, ThePuffMovesToTheCheeksOfTheShownLevelsFace)
     runFed (e, rig.processor, 4.0, 12.0f);
     ASSERT_GT (Probe::shownPuff (e), 0.3f);
     setSqueeze (rig.processor, 100.0f);
-    runFed (e, rig.processor, 0.5, 12.0f);
+    runFed (e, rig.processor, 0.1, 12.0f);
     ASSERT_EQ (Probe::shownLevel (e), 5);
+    EXPECT_LT (fieldAt (Probe::entry (e, "puffCheekR40").getCentre()), 20) << "until the dissolve is half way";
+    runFed (e, rig.processor, 0.4, 12.0f);
     for (auto* side : { "L", "R" })
     {
         const auto centre = Probe::entry (e, juce::String ("puffCheek") + side + "100").getCentre();
