@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 
 #include <atomic>
 #include <cstdint>
@@ -73,6 +73,7 @@ private:
 
     uint64_t getOrCreateNoiseSeed();
     void applyRestoredPart();
+    void keepOneElementPerParameter (juce::XmlElement&);
     void publishLivePart();
     void giveEngineSqueeze();
     int64_t blockPosition (int numSamples);

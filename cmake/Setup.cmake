@@ -18,6 +18,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   add_compile_options(-march=x86-64 -mtune=generic)
 endif()
 
+# Cross builds for Windows pass JUCE_DIR: the toolchain's find roots hide the host's JUCE package.
 find_package(JUCE CONFIG REQUIRED)
 if(TESSOCK_AAX_SDK_PATH)
   juce_set_aax_sdk_path("${TESSOCK_AAX_SDK_PATH}")
@@ -32,3 +33,7 @@ set(TESSOCK_JUCE_DEFINITIONS
   JUCE_REPORT_APP_USAGE=0
   JUCE_MODAL_LOOPS_PERMITTED=0
   JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+endif()

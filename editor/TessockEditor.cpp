@@ -3,7 +3,7 @@
 #include "editor/TessockEditor.h"
 
 #include "common/TessockArtSource.h"
-#include "audio/CpuDispatch.h"
+#include "audio/kernels/CpuDispatch.h"
 #include "kit/Properties.h"
 
 #include <cmath>

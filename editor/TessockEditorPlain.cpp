@@ -1,6 +1,8 @@
 // TessockEditor's plain face, shown when scene art is missing: the kit knob in the sepia look,
 // the vector glow driven by the gain reduction, and a strip of faint dots.
 #include "editor/TessockEditor.h"
+#include "kit/Fonts.h"
+#include "kit/Palette.h"
 
 #include <cmath>
 
@@ -37,7 +39,13 @@ void TessockEditor::layoutPlain (juce::Rectangle<int> a)
     const int top = a.getY() + plainStrip.getHeight();
 
     const int k = juce::jmin (left, below, roundHalfEven (250.0f * s));
+    // Caption and value grow with the knob, so they stay legible under a large one.
+    const float textHeight = juce::jmax (14.0f, std::round (0.085f * (float) k));
+    knob.getLabel().setFont (zell::boldFont (textHeight));
+    knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, juce::roundToInt (5.0f * textHeight),
+                                 juce::roundToInt (textHeight / 0.7f));
     knob.setBounds (a.getX() + (left - k) / 2, top + (below - k) / 2, k, k);
+    knob.resized();
 
     const int g = juce::jmin ((below * 11) / 20, right);
     glow.setBounds (a.getX() + left + (right - g) / 2, top + (below - g) / 2, g, g);
@@ -50,6 +58,8 @@ void TessockEditor::paintPlain (juce::Graphics& g)
     const auto knobArea = knob.getBounds().toFloat().expanded (2.0f * s);
     const auto glowArea = glow.getBounds().toFloat().expanded (2.0f * s);
 
+    const juce::Graphics::ScopedSaveState keepInStrip (g);
+    g.reduceClipRegion (plainStrip);
     for (const auto& mote : motes)
     {
         const float d = s * mote.size;
@@ -59,6 +69,9 @@ void TessockEditor::paintPlain (juce::Graphics& g)
             || ! dot.getIntersection (glowArea).isEmpty())
             continue;
 
+        // A dark rim under each dot keeps it visible on the lighter parts of the wall.
+        g.setColour (zell::Palette::background.withAlpha (0.6f * mote.alpha));
+        g.fillEllipse (dot.expanded (0.8f * s));
         g.setColour (juce::Colour (0xffcdb88e).withAlpha (mote.alpha));
         g.fillEllipse (dot);
     }

@@ -131,8 +131,10 @@ void Knob::resized()
 {
     auto r = getLocalBounds();
 
+    // The caption's strip is 18 pixels, or more for a caption set in a larger font.
+    const int captionHeight = std::max (18, (int) std::ceil (label.getFont().getHeight()) + 4);
     if (label.isVisible())
-        label.setBounds (r.removeFromTop (std::min (18, r.getHeight())));
+        label.setBounds (r.removeFromTop (std::min (captionHeight, r.getHeight())));
 
     slider.setBounds (r);
 

@@ -172,7 +172,11 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
             {
                 const auto side = std::min (w, h);
                 const auto square = area.withSizeKeepingCentre (side, side);
-                drew = side > 0.0f && image->drawRotated (g, square, displayScale, angle);
+                // A picture drawn larger than its own size takes a finer resolution, as the
+                // scene's enlarged layers do, instead of being blown up from the coarse one.
+                const auto logical = (float) image->getLogicalSize().x;
+                const auto enlarged = logical > 0.0f ? std::max (1.0f, side / logical) : 1.0f;
+                drew = side > 0.0f && image->drawRotated (g, square, displayScale * enlarged, angle - pictureAngle (name));
                 drawnInto = square;
             }
 
@@ -190,6 +194,16 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     }
 
     drawVectorKnob (g, area, sliderPos, startAngle, endAngle, slider.isEnabled());
+}
+
+float LookAndFeel::pictureAngle (const juce::String& name) const
+{
+    // A knob picture need not be drawn pointing straight up: the layout entry "<name>Angle" holds
+    // the angle (degrees, clockwise from up) at which its pointer is drawn, so that is taken off.
+    if (art == nullptr || ! art->layout.hasRect (name + "Angle"))
+        return 0.0f;
+
+    return art->layout.getRect (name + "Angle", {}).getX() * juce::MathConstants<float>::pi / 180.0f;
 }
 
 void LookAndFeel::drawVectorKnob (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos,
@@ -236,7 +250,8 @@ void LookAndFeel::drawVectorKnob (juce::Graphics& g, juce::Rectangle<float> area
 juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
-    label->setFont (plainFont (14.0f));
+    // The value fills the box its owner gave the slider; at JUCE's 20 pixels or the kit's 18 that is 14.
+    label->setFont (plainFont (std::max (14.0f, std::round (0.7f * (float) slider.getTextBoxHeight()))));
     label->setJustificationType (juce::Justification::centred);
     return label;
 }

@@ -26,6 +26,8 @@ public:
     const ArtSet* art = nullptr;
 
 private:
+    /** Radians at which the named knob picture's own pointer is drawn (0 when it points up). */
+    float pictureAngle (const juce::String& name) const;
     void drawVectorKnob (juce::Graphics&, juce::Rectangle<float> area, float sliderPos,
                          float startAngle, float endAngle, bool enabled);
 

@@ -2,7 +2,7 @@
 // every layer afresh), one active, fully animated second (ticks and
 // the repaints they ask for, painted in JUCE's software renderer), decoded art, and opening.
 #include "editor/EditorTestSupport.h"
-#include "audio/CpuDispatch.h"
+#include "audio/kernels/CpuDispatch.h"
 
 #include <benchmark/benchmark.h>
 

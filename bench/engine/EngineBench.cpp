@@ -1,8 +1,8 @@
 // Throughput of SqueezeEngine::process, stereo 48 kHz, blocks of 512, after the engine has
-// learned the part (steady state), with and without the 256-bit loops. Counters: frames per
-// second and the realtime factor.
-#include "audio/CpuDispatch.h"
-#include "audio/SqueezeEngine.h"
+// learned the part (steady state), on each kernel set: four lanes (AVX2), two (SSE2) and the plain
+// one that processors without vector units run. Counters: frames per second and the realtime factor.
+#include "audio/kernels/CpuDispatch.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "audio/DrumSignal.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +25,9 @@ struct FlushDenormals
     ~FlushDenormals() { _mm_setcsr (saved); }
 };
 
-void run (benchmark::State& state, double squeeze, bool silent, bool baseline = false)
+void run (benchmark::State& state, double squeeze, bool silent, int laneWidth = 4)
 {
-    cpudispatch::forceBaseline (baseline);
+    cpudispatch::limitLaneWidth (laneWidth);
     FlushDenormals flush;
     const auto source = silent ? drumsignal::Stereo { std::vector<float> (static_cast<size_t> (rate * 8), 0.0f),
                                                       std::vector<float> (static_cast<size_t> (rate * 8), 0.0f) }
@@ -62,18 +62,21 @@ void run (benchmark::State& state, double squeeze, bool silent, bool baseline = 
     state.SetItemsProcessed (static_cast<int64_t> (frames));
     state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
-    cpudispatch::forceBaseline (false);
+    cpudispatch::limitLaneWidth (4);
 }
 
 void BM_EngineSilence (benchmark::State& state) { run (state, 0.4, true); }
 void BM_EngineDrumsSqueeze40 (benchmark::State& state) { run (state, 0.4, false); }
 void BM_EngineDrumsSqueeze100 (benchmark::State& state) { run (state, 1.0, false); }
 // The same with the 256-bit loops off, as on a processor without AVX2.
-void BM_EngineDrumsSqueeze100Baseline (benchmark::State& state) { run (state, 1.0, false, true); }
+void BM_EngineDrumsSqueeze100Baseline (benchmark::State& state) { run (state, 1.0, false, 2); }
+// The plain kernels, as on a processor without SSE2 or AVX2.
+void BM_EngineDrumsSqueeze100Plain (benchmark::State& state) { run (state, 1.0, false, 1); }
 } // namespace
 
 BENCHMARK (BM_EngineSilence);
 BENCHMARK (BM_EngineDrumsSqueeze40);
 BENCHMARK (BM_EngineDrumsSqueeze100);
 BENCHMARK (BM_EngineDrumsSqueeze100Baseline);
+BENCHMARK (BM_EngineDrumsSqueeze100Plain);
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // Fixed workload for instruction counts: learns the part on loud drums at full squeeze, then runs
 // measuredBlocks(), the function to collect under callgrind (--toggle-collect=measuredBlocks*).
-// Arguments: block count (1000), and "baseline" to turn the 256-bit loops off.
-#include "audio/CpuDispatch.h"
-#include "audio/SqueezeEngine.h"
+// Arguments: block count (1000), and "baseline" to turn the 256-bit loops off or "plain" for the
+// plain kernels.
+#include "audio/kernels/CpuDispatch.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "audio/DrumSignal.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ int main (int argc, char** argv)
 {
     _mm_setcsr (_mm_getcsr() | 0x8040);
     const int blocks = argc > 1 ? std::atoi (argv[1]) : 1000;
-    cpudispatch::forceBaseline (argc > 2 && argv[2][0] == 'b'); // "baseline": without the 256-bit loops
+    const char mode = argc > 2 ? argv[2][0] : 'w';
+    cpudispatch::limitLaneWidth (mode == 'b' ? 2 : mode == 'p' ? 1 : 4);
     Runner r;
     r.engine.setSqueeze (1.0);
     r.engine.prepare (rate, 1);

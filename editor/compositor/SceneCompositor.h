@@ -108,6 +108,8 @@ private:
     void drawCachedLayer (const Canvas&, SceneLayer);
     void drawNeedle (const Canvas&);
     void drawBox (const Canvas&);
+    // The puff picture for a level's face.
+    juce::String puffName (int level) const;
     void drawLids (const Canvas&);
     void drawLampLight (const Canvas&);
     void drawAshFall (const Canvas&);

@@ -26,7 +26,7 @@ void SceneCompositor::drawCachedLayer (const Canvas& c, SceneLayer layer)
         case SceneLayer::needle:     drawNeedle (c); break;
         case SceneLayer::meterCover: drawLayer (c, "meterCover", entry ("meterCover"), {}, 1.0f); break;
         case SceneLayer::box:        drawBox (c); break;
-        case SceneLayer::puff:       if (s.shownPuff > 0.0f) drawMasked (c, "puff", s.puffMask); break;
+        case SceneLayer::puff:       if (s.shownPuff > 0.0f) drawMasked (c, puffName (model.faceLevel()), s.puffMask); break;
         case SceneLayer::lids:       drawLids (c); break;
         case SceneLayer::knobBody:   drawLayer (c, "knobBody", entry ("knobBody"), {}, 1.0f); break;
         case SceneLayer::knob:
@@ -46,6 +46,14 @@ void SceneCompositor::drawCachedLayer (const Canvas& c, SceneLayer layer)
         case SceneLayer::plumes:
         case SceneLayer::haze:       break; // over the cache: paintOverlays and the frame
     }
+}
+
+juce::String SceneCompositor::puffName (int level) const
+{
+    // Each level's face has its own puff picture, fitted to its cheeks; art without one has the
+    // common picture.
+    const auto own = "puff" + juce::String (20 * level);
+    return editor.artSet.find (own) != nullptr ? own : juce::String ("puff");
 }
 
 void SceneCompositor::drawNeedle (const Canvas& c)
@@ -132,9 +140,13 @@ void SceneCompositor::drawAshFall (const Canvas& c)
     const float f = s.shownAshFall;
     const float opacity = f < 0.1f ? f / 0.1f : 1.0f - SceneModel::smoothstep ((f - 0.55f) / 0.45f);
     const float l = juce::jlimit (0.0f, 1.0f, f / 0.6f);
+    // The trail's top follows the tip of the level the ash fell from while its foot stays on the
+    // heap: a shear that moves each point by the tip's offset times its height above the foot.
     const auto o = model.tipOffset (s.ashLevel);
-    drawLayer (clipped, "ashFall", entry ("ashFall"),
-               juce::AffineTransform::translation (o.x, o.y - 26.0f * (1.0f - l) * (1.0f - l)), opacity);
+    const auto fall = entry ("ashFall");
+    const float k = fall.getHeight() > 0.0f ? 1.0f / fall.getHeight() : 0.0f;
+    const juce::AffineTransform toTip (1.0f, -o.x * k, o.x * fall.getBottom() * k, 0.0f, 1.0f - o.y * k, o.y * fall.getBottom() * k);
+    drawLayer (clipped, "ashFall", fall, toTip.translated (0.0f, -26.0f * (1.0f - l) * (1.0f - l)), opacity);
 }
 
 SceneCompositor::LayerPlacement SceneCompositor::placeLayer (juce::Graphics& g, const juce::String& name,

@@ -186,6 +186,10 @@ void SceneModel::tickBox (float dt, float squeeze)
     {
         boxFade = juce::jmin (boxFade + dt / 0.3f, 1.0f);
         updateDissolveMask (boxFade);
+        // Half way through, with the cigarettes, the puff moves to the new face's cheeks (the
+        // box's change covers it).
+        if (buildCheekField (faceLevel()) && shownPuff > 0.0f)
+            updatePuffMask (shownPuff);
         changed (entry ("box"));
     }
 }

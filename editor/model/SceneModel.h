@@ -76,6 +76,13 @@ public:
     void buildSceneImages();
     void updateDissolveMask (float progress);
     void updatePuffMask (float amount);
+    /** Builds the cheek field for a level's cheeks; false when it already holds them. */
+    bool buildCheekField (int level);
+    /** A level's own cheek entry ("L" or "R"), or the common one where the level has none. */
+    juce::Rectangle<float> cheekEntry (const char* side, int level) const;
+    /** The level whose face the cheeks (and the puff) follow: the old one until a dissolve is
+        half way, when the cigarettes swap too. */
+    int faceLevel() const noexcept { return boxFade < 0.5f ? previousLevel : shownLevel; }
 
     // Geometry of the animations, in design pixels.
     juce::Point<float> tipOffset (int level) const;

@@ -2,7 +2,7 @@
 // and their geometry.
 #include "editor/model/SceneModel.h"
 
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 
 #include <cmath>
 

@@ -46,6 +46,13 @@ struct CellGrid
     }
 };
 
+// The masks' cells: half the design resolution of the box, at least 8 x 8.
+CellGrid cellsOver (juce::Rectangle<float> box)
+{
+    return { box, juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f)),
+             juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f)) };
+}
+
 // Three octaves of value noise, one sum per cell, row after row.
 std::vector<float> valueNoise (int w, int h)
 {
@@ -139,12 +146,27 @@ juce::Image cheekFieldOver (const CellGrid& cells, std::initializer_list<juce::R
 
 void SceneModel::buildSceneImages()
 {
-    const auto box = entry ("box");
-    const CellGrid cells { box, juce::jmax (8, (int) std::nearbyint (box.getWidth() / 2.0f)),
-                           juce::jmax (8, (int) std::nearbyint (box.getHeight() / 2.0f)) };
-
+    const auto cells = cellsOver (entry ("box"));
     dissolveNoise = dissolveNoiseOver (cells, entry ("cigarettes"));
     dissolveMask = juce::Image (juce::Image::SingleChannel, cells.w, cells.h, true);
+    buildCheekField (shownLevel);
+    puffMask = juce::Image (juce::Image::SingleChannel, cells.w, cells.h, true);
+}
+
+juce::Rectangle<float> SceneModel::cheekEntry (const char* side, int level) const
+{
+    // Each level's face has its cheeks in its own place.
+    const auto own = entry ("puffCheek" + juce::String (side) + juce::String (20 * level));
+    return own.isEmpty() ? entry ("puffCheek" + juce::String (side)) : own;
+}
+
+bool SceneModel::buildCheekField (int level)
+{
+    const juce::Rectangle<float> cheeks[] = { cheekEntry ("L", level), cheekEntry ("R", level) };
+    if (cheekField.isValid() && cheeks[0] == cheekFieldCheeks[0] && cheeks[1] == cheekFieldCheeks[1])
+        return false;
+    cheekFieldCheeks[0] = cheeks[0];
+    cheekFieldCheeks[1] = cheeks[1];
 
     std::vector<juce::Rectangle<float>> keeps;
     for (int i = 0;; ++i)
@@ -154,8 +176,8 @@ void SceneModel::buildSceneImages()
             break;
         keeps.push_back (keep);
     }
-    cheekField = cheekFieldOver (cells, { entry ("puffCheekL"), entry ("puffCheekR") }, keeps);
-    puffMask = juce::Image (juce::Image::SingleChannel, cells.w, cells.h, true);
+    cheekField = cheekFieldOver (cellsOver (entry ("box")), { cheeks[0], cheeks[1] }, keeps);
+    return true;
 }
 
 void SceneModel::releaseImages()

@@ -53,5 +53,6 @@ struct SceneState
     // changes, so the cached device masks know when to follow.
     juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
     juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
+    juce::Rectangle<float> cheekFieldCheeks[2]; // the cheeks the cheek field was built for
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
 };

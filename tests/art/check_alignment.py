@@ -2,7 +2,7 @@
 """Numeric checks that the exported pictures line up with the layout they are drawn into:
 the cigarette's ember sits on each level's tip point, the eyes stay inside their rectangles and
 their lids cover them, the knob cap and lit lamp are centred on their pivots, the needle lies along
-its rest angle from its pivot, the plume starts at its root, the logo corner of the room is quiet
+its rest angle from its pivot, the plume starts at its root, the ash lands on its heap, the logo corner of the room is quiet
 and transparent edges carry no black or white that bilinear filtering could pull in."""
 import json
 import math
@@ -163,6 +163,22 @@ def check_pivots():
         fail("plume: the smoke does not rise away from its root")
 
 
+def check_ash_lands_on_heap():
+    """The falling ash's last flake comes down on top of the heap (the editor keeps the trail's foot
+    there at every level)."""
+    fall, heap = load("ashFall"), load("ashHeap")
+    FX, FY = design_grid(LAYOUT["ashFall"], fall)
+    HX, HY = design_grid(LAYOUT["ashHeap"], heap)
+    f, h = fall[..., 3] > 160, heap[..., 3] > 160
+    low = f & (FY > FY[f].max() - 4)
+    top = h & (HY < HY[h].min() + 4)
+    lx, ly = FX[low].mean(), FY[low].mean()
+    tx, ty = HX[top].mean(), HY[top].mean()
+    if math.hypot(lx - tx, ly - ty) > 6:
+        fail("ashFall: the last flake (%.1f, %.1f) is %.1f px from the heap's top (%.1f, %.1f)"
+             % (lx, ly, math.hypot(lx - tx, ly - ty), tx, ty))
+
+
 def check_panel():
     img = load("panel", 1)
     x, y, w, h = (int(v) for v in LAYOUT["logo"])
@@ -204,6 +220,7 @@ def check_edges():
 def main():
     check_levels()
     check_pivots()
+    check_ash_lands_on_heap()
     check_panel()
     check_edges()
     for fault in faults:

@@ -1,5 +1,5 @@
 // Hiss level, band edge, determinism and re-synchronisation after a jump.
-#include "audio/HissGenerator.h"
+#include "audio/engine/HissGenerator.h"
 
 #include <gtest/gtest.h>
 

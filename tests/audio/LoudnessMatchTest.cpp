@@ -1,5 +1,5 @@
 // K-weighting, the candidate analysis against a literal reference, and the correction's blend.
-#include "audio/LoudnessMatch.h"
+#include "audio/engine/LoudnessMatch.h"
 #include "DrumSignal.h"
 #include "LoudnessReference.h"
 
@@ -34,16 +34,16 @@ TEST (LoudnessMatch, WeightingMatchesTheStandardAt48k)
 
     const LoudnessMatch m = prepared();
     // The published 48 kHz coefficients of the two K-weighting stages.
-    EXPECT_NEAR (m.stage1.b0, 1.53512485958697, 1e-9);
-    EXPECT_NEAR (m.stage1.b1, -2.69169618940638, 1e-9);
-    EXPECT_NEAR (m.stage1.b2, 1.19839281085285, 1e-9);
-    EXPECT_NEAR (m.stage1.a1, -1.69065929318241, 1e-9);
-    EXPECT_NEAR (m.stage1.a2, 0.73248077421585, 1e-9);
-    EXPECT_EQ (m.stage2.b0, 1.0);
-    EXPECT_EQ (m.stage2.b1, -2.0);
-    EXPECT_EQ (m.stage2.b2, 1.0);
-    EXPECT_NEAR (m.stage2.a1, -1.99004745483398, 1e-9);
-    EXPECT_NEAR (m.stage2.a2, 0.99007225036621, 1e-9);
+    EXPECT_NEAR (m.kWeighting().shelfStage().b0, 1.53512485958697, 1e-9);
+    EXPECT_NEAR (m.kWeighting().shelfStage().b1, -2.69169618940638, 1e-9);
+    EXPECT_NEAR (m.kWeighting().shelfStage().b2, 1.19839281085285, 1e-9);
+    EXPECT_NEAR (m.kWeighting().shelfStage().a1, -1.69065929318241, 1e-9);
+    EXPECT_NEAR (m.kWeighting().shelfStage().a2, 0.73248077421585, 1e-9);
+    EXPECT_EQ (m.kWeighting().highPassStage().b0, 1.0);
+    EXPECT_EQ (m.kWeighting().highPassStage().b1, -2.0);
+    EXPECT_EQ (m.kWeighting().highPassStage().b2, 1.0);
+    EXPECT_NEAR (m.kWeighting().highPassStage().a1, -1.99004745483398, 1e-9);
+    EXPECT_NEAR (m.kWeighting().highPassStage().a2, 0.99007225036621, 1e-9);
 }
 
 TEST (LoudnessMatch, WeightingLiftsHighsAndBlocksDc)
@@ -109,21 +109,21 @@ TEST_P (LiteralAnalysis, AgreesOverDrums)
         m.update (squeeze, 3.0 * squeeze);
         ref.update (squeeze, 3.0 * squeeze);
 
-        if (m.sampleCount == 0)
+        if (m.getSampleCount() == 0)
         {
             ++steps;
-            ASSERT_EQ (m.lossValid, ref.lossValid) << k;
+            ASSERT_EQ (m.isLossValid(), ref.lossValid) << k;
             for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
             {
-                ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
-                ASSERT_TRUE (closeRelative (m.candidateReductionDb[i], ref.candidateReductionDb[i], 1e-9)) << k << " " << i;
+                ASSERT_TRUE (closeRelative (m.candidateSlowAverages()[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
+                ASSERT_TRUE (closeRelative (m.candidateReductions()[i], ref.candidateReductionDb[i], 1e-9)) << k << " " << i;
                 worst = std::max (worst, std::abs (m.lossDb (i) - ref.lossDb[i]));
             }
         }
-        worstMatch = std::max (worstMatch, std::abs (m.matchDb - ref.matchDb));
+        worstMatch = std::max (worstMatch, std::abs (m.getMatchDb() - ref.matchDb));
     }
     EXPECT_GT (steps, static_cast<int> (0.9 * GetParam().seconds * rate / 32.0));
-    EXPECT_TRUE (m.lossValid);
+    EXPECT_TRUE (m.isLossValid());
     EXPECT_LT (worst, 1e-9);
     EXPECT_LT (worstMatch, 1e-9);
     // The run did compress: the deepest candidate took loudness away.
@@ -154,11 +154,11 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysisAtExtremeLevels)
         const double p = 0.5 * uniform() * uniform();
         m.addSample (p, level);
         ref.addSample (p, level);
-        deepest = std::max (deepest, m.candidateReductionDb[18]);
-        if (m.sampleCount == 0)
+        deepest = std::max (deepest, m.candidateReductions()[18]);
+        if (m.getSampleCount() == 0)
             for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
             {
-                ASSERT_TRUE (closeRelative (m.candidateSlow2[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
+                ASSERT_TRUE (closeRelative (m.candidateSlowAverages()[i], ref.candidateSlow2[i], 1e-9)) << k << " " << i;
                 ASSERT_NEAR (m.lossDb (i), ref.lossDb[i], 1e-9) << k << " " << i;
             }
     }
@@ -170,19 +170,19 @@ TEST (LoudnessMatch, DecaysToExactlyZeroWithoutSqueeze)
     LoudnessMatch m = prepared();
     m.restore (6.0f);
     int samples = 0;
-    while (m.matchDb != 0.0 && samples < 48000)
+    while (m.getMatchDb() != 0.0 && samples < 48000)
     {
-        const double before = m.matchDb;
+        const double before = m.getMatchDb();
         m.update (0.0, 0.0);
-        EXPECT_LT (std::abs (m.matchDb), std::abs (before));
+        EXPECT_LT (std::abs (m.getMatchDb()), std::abs (before));
         ++samples;
     }
-    EXPECT_EQ (m.matchDb, 0.0);
+    EXPECT_EQ (m.getMatchDb(), 0.0);
     // About ln(6 / 1e-4) time constants of 50 ms.
     EXPECT_NEAR (samples / 48000.0, 0.05 * std::log (6.0 / 1e-4), 0.01);
     for (int i = 0; i < 1000; ++i)
         m.update (0.0, 5.0);
-    EXPECT_EQ (m.matchDb, 0.0);
+    EXPECT_EQ (m.getMatchDb(), 0.0);
 }
 
 TEST (LoudnessMatch, WithoutAMeasurementItHeadsForTheStartClamped)
@@ -197,8 +197,8 @@ TEST (LoudnessMatch, WithoutAMeasurementItHeadsForTheStartClamped)
         m.reset (c.start);
         for (int i = 0; i < 48000; ++i)
             m.update (0.7, 9.0);
-        EXPECT_FALSE (m.lossValid);
-        EXPECT_NEAR (m.matchDb, c.expected, 1e-6);
+        EXPECT_FALSE (m.isLossValid());
+        EXPECT_NEAR (m.getMatchDb(), c.expected, 1e-6);
     }
 }
 
@@ -207,22 +207,22 @@ TEST (LoudnessMatch, RestoreClampsAndRestartsTheBlend)
     LoudnessMatch m = prepared();
     for (int i = 0; i < 4800; ++i)
         m.addSample (0.1, -5.0);
-    ASSERT_TRUE (m.lossValid);
+    ASSERT_TRUE (m.isLossValid());
     const double lossBefore = m.lossDb (10);
-    const double reductionBefore = m.candidateReductionDb[10];
+    const double reductionBefore = m.candidateReductions()[10];
 
     m.restore (20.0f);
-    EXPECT_EQ (m.matchDb, 12.0);
-    EXPECT_EQ (m.startDb, 12.0);
-    EXPECT_FALSE (m.lossValid);
-    EXPECT_EQ (m.activeSeconds, 0.0);
-    EXPECT_EQ (m.blendWeight, 0.0);
-    EXPECT_EQ (m.inputSlow2, 0.0);
+    EXPECT_EQ (m.getMatchDb(), 12.0);
+    EXPECT_EQ (m.getStartDb(), 12.0);
+    EXPECT_FALSE (m.isLossValid());
+    EXPECT_EQ (m.getActiveSeconds(), 0.0);
+    EXPECT_EQ (m.getBlendWeight(), 0.0);
+    EXPECT_EQ (m.getInputSlow2(), 0.0);
     EXPECT_EQ (m.lossDb (10), lossBefore);                 // stale values stay
-    EXPECT_EQ (m.candidateReductionDb[10], reductionBefore);
+    EXPECT_EQ (m.candidateReductions()[10], reductionBefore);
 
     m.restore (-20.0f);
-    EXPECT_EQ (m.matchDb, -12.0);
+    EXPECT_EQ (m.getMatchDb(), -12.0);
 }
 
 TEST (LoudnessMatch, SilentStepsLeaveTheAnalysisAlone)
@@ -230,14 +230,14 @@ TEST (LoudnessMatch, SilentStepsLeaveTheAnalysisAlone)
     LoudnessMatch m = prepared();
     for (int i = 0; i < 4800; ++i)
         m.addSample (0.1, -5.0);
-    const double slow = m.inputSlow2, seconds = m.activeSeconds, slowCandidate = m.candidateSlow2[18];
+    const double slow = m.getInputSlow2(), seconds = m.getActiveSeconds(), slowCandidate = m.candidateSlowAverages()[18];
     for (int i = 0; i < 4800; ++i)
         m.addSample (1e-8, -80.0);
-    EXPECT_EQ (m.inputSlow2, slow);
-    EXPECT_EQ (m.activeSeconds, seconds);
-    EXPECT_EQ (m.candidateSlow2[18], slowCandidate);
+    EXPECT_EQ (m.getInputSlow2(), slow);
+    EXPECT_EQ (m.getActiveSeconds(), seconds);
+    EXPECT_EQ (m.candidateSlowAverages()[18], slowCandidate);
     EXPECT_NEAR (seconds, 4800.0 / 48000.0, 1e-12);
-    EXPECT_DOUBLE_EQ (m.blendWeight, -std::expm1 (-seconds));
+    EXPECT_DOUBLE_EQ (m.getBlendWeight(), -std::expm1 (-seconds));
 }
 
 TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)
@@ -248,15 +248,15 @@ TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)
     m.restore (4.0f);
     for (int i = 0; i < 4810; ++i)
         m.addSample (0.1, -5.0);
-    const double loss = m.lossDb (5), seconds = m.activeSeconds, match = m.matchDb;
+    const double loss = m.lossDb (5), seconds = m.getActiveSeconds(), match = m.getMatchDb();
     m.prepare (96000.0);
-    EXPECT_EQ (m.sampleCount, 0);
-    EXPECT_EQ (m.inputSum, 0.0);
+    EXPECT_EQ (m.getSampleCount(), 0);
+    EXPECT_EQ (m.getInputSum(), 0.0);
     EXPECT_EQ (m.lossDb (5), loss);
-    EXPECT_EQ (m.activeSeconds, seconds);
-    EXPECT_EQ (m.matchDb, match);
-    EXPECT_TRUE (m.lossValid);
-    EXPECT_EQ (m.sampleRate, 96000.0);
+    EXPECT_EQ (m.getActiveSeconds(), seconds);
+    EXPECT_EQ (m.getMatchDb(), match);
+    EXPECT_TRUE (m.isLossValid());
+    EXPECT_EQ (m.getSampleRate(), 96000.0);
 }
 
 // Runs of samples, of any length and across steps and resets, leave exactly the state that the
@@ -289,17 +289,17 @@ TEST (LoudnessMatch, RunsOfSamplesMatchSingleSamplesBitForBit)
             single.addSample (p[done + k], level[done + k]);
         runs.addSamples (p.data() + done, level.data() + done, n);
         done += static_cast<size_t> (n);
-        ASSERT_EQ (single.sampleCount, runs.sampleCount);
-        ASSERT_EQ (0, std::memcmp (single.candidateReductionDb, runs.candidateReductionDb, sizeof (single.candidateReductionDb))) << done;
-        ASSERT_EQ (0, std::memcmp (single.candidateSlow2, runs.candidateSlow2, sizeof (single.candidateSlow2))) << done;
+        ASSERT_EQ (single.getSampleCount(), runs.getSampleCount());
+        ASSERT_EQ (0, std::memcmp (single.candidateReductions(), runs.candidateReductions(), sizeof (single.candidateReductions()))) << done;
+        ASSERT_EQ (0, std::memcmp (single.candidateSlowAverages(), runs.candidateSlowAverages(), sizeof (single.candidateSlowAverages()))) << done;
         for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
         {
             const double a = single.lossDb (i), b = runs.lossDb (i);
             ASSERT_EQ (0, std::memcmp (&a, &b, sizeof (double))) << done << " " << i;
         }
-        ASSERT_EQ (single.inputSlow2, runs.inputSlow2);
+        ASSERT_EQ (single.getInputSlow2(), runs.getInputSlow2());
     }
-    EXPECT_TRUE (runs.lossValid);
+    EXPECT_TRUE (runs.isLossValid());
     EXPECT_GT (runs.lossDb (18), 1.0);
 }
 
@@ -310,16 +310,16 @@ TEST (LoudnessMatch, NaNLevelCountsAsNoReduction)
     LoudnessMatch m = prepared();
     for (int k = 0; k < 320; ++k)
         m.addSample (0.01, 0.0);
-    const double before = m.candidateReductionDb[18];
+    const double before = m.candidateReductions()[18];
     ASSERT_GT (before, 10.0);
     for (int k = 0; k < 64; ++k)
         m.addSample (0.01, std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
     {
-        ASSERT_TRUE (std::isfinite (m.candidateReductionDb[i])) << i;
-        ASSERT_TRUE (std::isfinite (m.candidateSlow2[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateReductions()[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateSlowAverages()[i])) << i;
     }
-    EXPECT_LT (m.candidateReductionDb[18], before); // heading for 0
+    EXPECT_LT (m.candidateReductions()[18], before); // heading for 0
 
     // NaNs amid loud levels within runs of samples, wherever they fall in the run.
     std::vector<double> p (96, 0.01), level (96, 0.0);
@@ -329,9 +329,9 @@ TEST (LoudnessMatch, NaNLevelCountsAsNoReduction)
         m.addSamples (p.data(), level.data(), static_cast<int> (p.size()));
     for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
     {
-        ASSERT_TRUE (std::isfinite (m.candidateReductionDb[i])) << i;
-        ASSERT_TRUE (std::isfinite (m.candidateSlow2[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateReductions()[i])) << i;
+        ASSERT_TRUE (std::isfinite (m.candidateSlowAverages()[i])) << i;
         ASSERT_TRUE (std::isfinite (m.lossDb (i))) << i;
     }
-    EXPECT_GT (m.candidateReductionDb[18], 10.0);
+    EXPECT_GT (m.candidateReductions()[18], 10.0);
 }

@@ -1,5 +1,5 @@
 // Part level learning, the silence gate, part changes and restore.
-#include "audio/PartTracker.h"
+#include "audio/engine/PartTracker.h"
 
 #include <gtest/gtest.h>
 

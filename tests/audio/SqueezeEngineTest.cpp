@@ -1,5 +1,5 @@
 // The engine: make-up model, gain path, glide, block independence, hiss sync, restore, bad input.
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +34,22 @@ SqueezeEngine preparedEngine (double squeeze, uint64_t seed = 11)
     return e;
 }
 
-/** Runs a buffer through the engine in blocks of the given sizes (cycled), from position start. */
-void runBlocks (SqueezeEngine& e, Buffer& b, const std::vector<int>& sizes, int64_t start = 0)
+/** Runs a buffer through the engine in blocks of the given sizes (cycled), from position start;
+    mono takes the left channel only. */
+void runBlocks (SqueezeEngine& e, Buffer& b, const std::vector<int>& sizes, int64_t start = 0, int numChannels = 2)
 {
     int done = 0;
     for (size_t i = 0; done < b.size(); ++i)
     {
         const int n = std::min (sizes[i % sizes.size()], b.size() - done);
         float* ch[2] = { b.left.data() + done, b.right.data() + done };
-        e.process (ch, 2, n, start + done);
+        e.process (ch, numChannels, n, start + done);
         done += n;
     }
 }
+
+// The main checks run for mono and for stereo: the two take different paths through the engine.
+constexpr int channelCounts[] = { 1, 2 };
 
 // The make-up model in its plainest form.
 double plainMakeUpDb (double squeeze, double partLevelDb)
@@ -144,18 +148,24 @@ TEST (SqueezeEngine, AtZeroSqueezeTheOutputIsInputPlusHiss)
 
 TEST (SqueezeEngine, BlockSizesDoNotChangeTheResult)
 {
-    const drumsignal::Stereo drums = drumsignal::make (rate, 3.0, 0.0, 4);
-    Buffer whole (drums), halves (drums), odd (drums);
-    SqueezeEngine a = preparedEngine (0.7), b = preparedEngine (0.7), c = preparedEngine (0.7);
-    runBlocks (a, whole, { 1024 });
-    runBlocks (b, halves, { 512 });
-    runBlocks (c, odd, { 1, 77, 4096, 13, 600 });
-    EXPECT_TRUE (bitEqual (whole.left, halves.left));
-    EXPECT_TRUE (bitEqual (whole.right, halves.right));
-    EXPECT_TRUE (bitEqual (whole.left, odd.left));
-    EXPECT_TRUE (bitEqual (whole.right, odd.right));
-    EXPECT_EQ (a.getMatchDb(), c.getMatchDb());
-    EXPECT_EQ (a.getPartLevelDb(), c.getPartLevelDb());
+    for (const int channels : channelCounts)
+    {
+        SCOPED_TRACE (testing::Message() << channels << " channels");
+        const drumsignal::Stereo drums = drumsignal::make (rate, 3.0, 0.0, 4);
+        Buffer whole (drums), halves (drums), odd (drums);
+        SqueezeEngine a = preparedEngine (0.7), b = preparedEngine (0.7), c = preparedEngine (0.7);
+        runBlocks (a, whole, { 1024 }, 0, channels);
+        runBlocks (b, halves, { 512 }, 0, channels);
+        runBlocks (c, odd, { 1, 77, 4096, 13, 600 }, 0, channels);
+        EXPECT_TRUE (bitEqual (whole.left, halves.left));
+        EXPECT_TRUE (bitEqual (whole.right, halves.right));
+        EXPECT_TRUE (bitEqual (whole.left, odd.left));
+        EXPECT_TRUE (bitEqual (whole.right, odd.right));
+        EXPECT_FALSE (bitEqual (whole.left, drums.left));
+        EXPECT_EQ (a.getMatchDb(), c.getMatchDb());
+        EXPECT_NE (a.getMatchDb(), 0.0);
+        EXPECT_EQ (a.getPartLevelDb(), c.getPartLevelDb());
+    }
 }
 
 TEST (SqueezeEngine, SameSeedGivesBitIdenticalHissWhateverTheBlocks)
@@ -238,19 +248,20 @@ TEST (SqueezeEngine, SqueezeGlidesAndLandsExactly)
 
 TEST (SqueezeEngine, SteadySineIsReducedByTheStaticCurve)
 {
-    for (const double amplitude : { 0.5, 0.1 })
-    {
-        SCOPED_TRACE (amplitude);
-        SqueezeEngine e = preparedEngine (1.0);
-        Buffer b (static_cast<size_t> (rate));
-        for (int i = 0; i < b.size(); ++i)
-            b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 1000.0 * i / rate));
-        runBlocks (e, b, { 512 });
-        const double level = 10.0 * std::log10 (amplitude * amplitude / 2.0);
-        EXPECT_NEAR (e.reductionDb, 0.75 * (level + 36.0), 0.1);
-        EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.reductionDb) - 1e-4f);
-        EXPECT_NEAR (e.getBlockPeakReductionDb(), 0.75 * (level + 36.0), 0.1);
-    }
+    for (const int channels : channelCounts)
+        for (const double amplitude : { 0.5, 0.1 })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, amplitude " << amplitude);
+            SqueezeEngine e = preparedEngine (1.0);
+            Buffer b (static_cast<size_t> (rate));
+            for (int i = 0; i < b.size(); ++i)
+                b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 1000.0 * i / rate));
+            runBlocks (e, b, { 512 }, 0, channels);
+            const double level = 10.0 * std::log10 (amplitude * amplitude / 2.0);
+            EXPECT_NEAR (e.reductionDb, 0.75 * (level + 36.0), 0.1);
+            EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.reductionDb) - 1e-4f);
+            EXPECT_NEAR (e.getBlockPeakReductionDb(), 0.75 * (level + 36.0), 0.1);
+        }
 }
 
 TEST (SqueezeEngine, RestorePartClampsAndIgnoresBadValues)
@@ -334,28 +345,29 @@ TEST (SqueezeEngine, NonFiniteSamplesDoNotPoisonTheDetector)
 {
     const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity() };
-    for (const float value : bad)
-    {
-        SCOPED_TRACE (value);
-        const drumsignal::Stereo drums = drumsignal::make (rate, 2.0, 0.0, 9);
-        Buffer poisoned (drums), zeroed (drums);
-        const int at = 24000;
-        poisoned.left[at] = poisoned.right[at] = value;
-        zeroed.left[at] = zeroed.right[at] = 0.0f;
-        SqueezeEngine a = preparedEngine (1.0), b = preparedEngine (1.0);
-        runBlocks (a, poisoned, { 512 });
-        runBlocks (b, zeroed, { 512 });
+    for (const int channels : channelCounts)
+        for (const float value : bad)
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, " << value);
+            const drumsignal::Stereo drums = drumsignal::make (rate, 2.0, 0.0, 9);
+            Buffer poisoned (drums), zeroed (drums);
+            const int at = 24000;
+            poisoned.left[at] = poisoned.right[at] = value;
+            zeroed.left[at] = zeroed.right[at] = 0.0f;
+            SqueezeEngine a = preparedEngine (1.0), b = preparedEngine (1.0);
+            runBlocks (a, poisoned, { 512 }, 0, channels);
+            runBlocks (b, zeroed, { 512 }, 0, channels);
 
-        // The bad sample passes (with hiss and gain), everything else is as if it had been silence.
-        EXPECT_FALSE (std::isfinite (poisoned.left[at]));
-        poisoned.left[at] = zeroed.left[at];
-        poisoned.right[at] = zeroed.right[at];
-        EXPECT_TRUE (bitEqual (poisoned.left, zeroed.left));
-        EXPECT_TRUE (bitEqual (poisoned.right, zeroed.right));
-        EXPECT_TRUE (std::isfinite (a.power) && std::isfinite (a.envelope) && std::isfinite (a.reductionDb));
-        EXPECT_GT (a.reductionDb, 1.0); // still compressing
-        EXPECT_TRUE (std::isfinite (a.getMatchDb()));
-    }
+            // The bad sample passes (with hiss and gain), everything else is as if it had been silence.
+            EXPECT_FALSE (std::isfinite (poisoned.left[at]));
+            poisoned.left[at] = zeroed.left[at];
+            poisoned.right[at] = zeroed.right[at];
+            EXPECT_TRUE (bitEqual (poisoned.left, zeroed.left));
+            EXPECT_TRUE (bitEqual (poisoned.right, zeroed.right));
+            EXPECT_TRUE (std::isfinite (a.power) && std::isfinite (a.envelope) && std::isfinite (a.reductionDb));
+            EXPECT_GT (a.reductionDb, 1.0); // still compressing
+            EXPECT_TRUE (std::isfinite (a.getMatchDb()));
+        }
 }
 
 TEST (SqueezeEngine, OneBadChannelKeepsTheOutputFiniteAndTheReductionAlive)
@@ -390,14 +402,14 @@ TEST (SqueezeEngine, ANewPartRestartsTheMatch)
     runBlocks (e, quiet, { 512 });
     EXPECT_EQ (e.getPartSeconds(), 10.0);
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.00005), 0.01);
-    EXPECT_GT (e.loudnessMatch.activeSeconds, 10.0);
+    EXPECT_GT (e.loudnessMatch.getActiveSeconds(), 10.0);
 
     // 20 dB up: declared on the 21st window, after 1.05 s.
     Buffer loud = sine (0.1, 1.5);
     runBlocks (e, loud, { 512 }, quiet.size());
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.005), 2.0);
     EXPECT_NEAR (e.getPartSeconds(), 0.05 * 10, 0.051);
-    EXPECT_NEAR (e.loudnessMatch.activeSeconds, 0.45, 0.06);
+    EXPECT_NEAR (e.loudnessMatch.getActiveSeconds(), 0.45, 0.06);
 }
 
 // The engine takes its make-up from a local expansion while the part level glides; it must stay

@@ -1,8 +1,8 @@
-// The engine's vector paths against the one-lane operations they stand for: the 256-bit loops
-// against the baseline ones, and the two-lane weighting and hiss against their scalar forms.
-#include "audio/CpuDispatch.h"
-#include "audio/SqueezeEngine.h"
+// The engine's vector paths against the one-lane operations they stand for: each kernel set
+// against the plain one, and the two-lane weighting and hiss against their scalar forms.
+#include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
+#include "LaneWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +25,17 @@ bool bitEqual (const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
-struct BaselineForced
+LoudnessMatch preparedMatch (int laneWidth)
 {
-    explicit BaselineForced (bool force) { cpudispatch::forceBaseline (force); }
-    ~BaselineForced() { cpudispatch::forceBaseline (false); }
-};
-
-LoudnessMatch preparedMatch (bool baseline)
-{
-    BaselineForced forced (baseline);
+    lanewidths::Scoped width (laneWidth);
     LoudnessMatch m;
     m.prepare (rate);
     return m;
 }
 
-SqueezeEngine preparedEngine (bool baseline, double squeeze)
+SqueezeEngine preparedEngine (int laneWidth, double squeeze)
 {
-    BaselineForced forced (baseline);
+    lanewidths::Scoped width (laneWidth);
     SqueezeEngine e;
     e.setSqueeze (squeeze);
     e.prepare (rate, 21);
@@ -49,76 +43,81 @@ SqueezeEngine preparedEngine (bool baseline, double squeeze)
 }
 } // namespace
 
-// Both candidate loops over drums and over levels far beyond audio (where the library's exp takes
-// over some lanes): every reduction, sum and loss value identical to the last bit.
-TEST (VectorPaths, WideCandidateLoopMatchesTheBaselineBitForBit)
+// Every kernel set's candidate loop over drums and over levels far beyond audio (where the
+// library's exp takes over some lanes): every reduction, sum and loss value identical to the
+// plain set's to the last bit.
+TEST (VectorPaths, EveryCandidateLoopMatchesThePlainOneBitForBit)
 {
-    if (! cpudispatch::wideVectors())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
-    LoudnessMatch wide = preparedMatch (false), base = preparedMatch (true);
-    const auto drums = drumsignal::make (rate, 3.0, 0.0, 8);
-    uint64_t state = 99;
-    auto uniform = [&state]
+    for (int laneWidth : lanewidths::available())
     {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double> (state >> 11) / 9007199254740992.0;
-    };
-    double level = -20.0, deepest = 0.0;
-    int steps = 0;
-    for (size_t k = 0; k < drums.left.size(); ++k)
-    {
-        const bool extreme = k > drums.left.size() / 2;
-        if (k % 600 == 0)
-            level = extreme ? -200.0 + 6000.0 * uniform() * uniform() : -50.0 + 50.0 * uniform();
-        const double y = wide.weight (0, drums.left[k]);
-        base.weight (0, drums.left[k]);
-        const double p = extreme ? 0.5 * uniform() * uniform() : y * y;
-        wide.addSample (p, level);
-        base.addSample (p, level);
-        wide.update (0.7, 2.0);
-        base.update (0.7, 2.0);
-        ASSERT_TRUE (bitEqual (wide.candidateReductionDb, base.candidateReductionDb)) << k;
-        deepest = std::max (deepest, wide.candidateReductionDb[18]);
-        if (wide.sampleCount == 0)
+        SCOPED_TRACE (laneWidth);
+        LoudnessMatch wide = preparedMatch (laneWidth), base = preparedMatch (1);
+        const auto drums = drumsignal::make (rate, 3.0, 0.0, 8);
+        uint64_t state = 99;
+        auto uniform = [&state]
         {
-            ++steps;
-            ASSERT_TRUE (bitEqual (wide.candidateSlow2, base.candidateSlow2)) << k;
-            for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
-                ASSERT_EQ (wide.lossDb (i), base.lossDb (i)) << k << " " << i;
-            ASSERT_EQ (wide.matchDb, base.matchDb) << k;
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return static_cast<double> (state >> 11) / 9007199254740992.0;
+        };
+        double level = -20.0, deepest = 0.0;
+        int steps = 0;
+        for (size_t k = 0; k < drums.left.size(); ++k)
+        {
+            const bool extreme = k > drums.left.size() / 2;
+            if (k % 600 == 0)
+                level = extreme ? -200.0 + 6000.0 * uniform() * uniform() : -50.0 + 50.0 * uniform();
+            const double y = wide.weight (0, drums.left[k]);
+            base.weight (0, drums.left[k]);
+            const double p = extreme ? 0.5 * uniform() * uniform() : y * y;
+            wide.addSample (p, level);
+            base.addSample (p, level);
+            wide.update (0.7, 2.0);
+            base.update (0.7, 2.0);
+            ASSERT_TRUE (bitEqual (wide.candidateReductions(), base.candidateReductions())) << k;
+            deepest = std::max (deepest, wide.candidateReductions()[18]);
+            if (wide.getSampleCount() == 0)
+            {
+                ++steps;
+                ASSERT_TRUE (bitEqual (wide.candidateSlowAverages(), base.candidateSlowAverages())) << k;
+                for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
+                    ASSERT_EQ (wide.lossDb (i), base.lossDb (i)) << k << " " << i;
+                ASSERT_EQ (wide.getMatchDb(), base.getMatchDb()) << k;
+            }
         }
+        EXPECT_GT (steps, 4000);
+        EXPECT_GT (deepest, 3100.0); // lanes whose factor 10^(-R/10) is below 1e-308 occurred
     }
-    EXPECT_GT (steps, 4000);
-    EXPECT_GT (deepest, 3100.0); // lanes whose factor 10^(-R/10) is below 1e-308 occurred
 }
 
-TEST (VectorPaths, EngineOutputIsTheSameWithAndWithoutTheWideLoop)
+// Mono and stereo, every kernel set against the plain one.
+TEST (VectorPaths, EngineOutputIsTheSameWithEveryKernelSet)
 {
-    if (! cpudispatch::wideVectors())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     const auto drums = drumsignal::make (rate, 3.0, 0.0, 6);
-    SqueezeEngine wide = preparedEngine (false, 1.0), base = preparedEngine (true, 1.0);
-    auto a = drums, b = drums;
-    for (int done = 0; done + 512 <= static_cast<int> (a.left.size()); done += 512)
-    {
-        float* ca[2] = { a.left.data() + done, a.right.data() + done };
-        float* cb[2] = { b.left.data() + done, b.right.data() + done };
-        wide.process (ca, 2, 512, done);
-        base.process (cb, 2, 512, done);
-    }
-    EXPECT_TRUE (bitEqual (a.left, b.left));
-    EXPECT_TRUE (bitEqual (a.right, b.right));
-    EXPECT_EQ (wide.getMatchDb(), base.getMatchDb());
-    EXPECT_NE (wide.getMatchDb(), 0.0);
+    for (int channels : { 1, 2 })
+        for (int laneWidth : lanewidths::available())
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, lane width " << laneWidth);
+            SqueezeEngine wide = preparedEngine (laneWidth, 1.0), base = preparedEngine (1, 1.0);
+            auto a = drums, b = drums;
+            for (int done = 0; done + 512 <= static_cast<int> (a.left.size()); done += 512)
+            {
+                float* ca[2] = { a.left.data() + done, a.right.data() + done };
+                float* cb[2] = { b.left.data() + done, b.right.data() + done };
+                wide.process (ca, channels, 512, done);
+                base.process (cb, channels, 512, done);
+            }
+            EXPECT_TRUE (bitEqual (a.left, b.left));
+            EXPECT_TRUE (bitEqual (a.right, b.right));
+            EXPECT_EQ (wide.getMatchDb(), base.getMatchDb());
+            EXPECT_NE (wide.getMatchDb(), 0.0);
+        }
 }
 
 // Stereo runs both channels' filters as lanes of one vector: the hiss must be exactly what
 // HissGenerator::next gives per channel, and the weighting state exactly what weight() leaves.
 TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
 {
-    SqueezeEngine e = preparedEngine (false, 0.0);
+    SqueezeEngine e = preparedEngine (4, 0.0);
     const auto drums = drumsignal::make (rate, 0.5, 0.0, 12);
     auto io = drums;
     const int length = static_cast<int> (io.left.size()) / 100 * 100;
@@ -142,5 +141,5 @@ TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
         weighting.weight (1, drums.right[k]);
     }
     EXPECT_TRUE (bitEqual (hiss.state, e.hiss.state));
-    EXPECT_TRUE (std::memcmp (weighting.filterState, e.loudnessMatch.filterState, sizeof (weighting.filterState)) == 0);
+    EXPECT_TRUE (std::memcmp (weighting.kWeighting().state(), e.loudnessMatch.kWeighting().state(), sizeof (weighting.kWeighting().state())) == 0);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/SqueezeEngine.h"
+#include "audio/engine/SqueezeEngine.h"
 
 #include <cmath>
 

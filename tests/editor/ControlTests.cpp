@@ -1,7 +1,9 @@
 // The scene's dial as users handle it: the value tag on hover and drag, tooltips, typed entry,
 // Shift for fine drags, the keys, and where the keyboard focus and its outline go.
 #include "EditorTestSupport.h"
-#include "support/WindowManagerAtoms.h"
+#if JUCE_LINUX
+ #include "support/WindowManagerAtoms.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,11 @@ using namespace editortest;
 namespace
 {
 // Before any JUCE touches X: the focus test opens a real window.
+#if JUCE_LINUX
 const bool windowManagerAtomsReady = testsupport::prepareWindowManagerAtoms();
+#else
+const bool windowManagerAtomsReady = true;
+#endif
 
 juce::MouseEvent eventOn (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
 {

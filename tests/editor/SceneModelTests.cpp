@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -19,9 +20,12 @@ constexpr char layoutJson[] = R"({ "layout": {
 
 struct ModelRig
 {
-    ModelRig()
+    // `more`: a further layout document over the small one.
+    explicit ModelRig (const char* more = nullptr)
     {
         layout.addDocument (layoutJson, (int) sizeof (layoutJson) - 1);
+        if (more != nullptr)
+            layout.addDocument (more, (int) std::strlen (more));
         model.setUp (setting);
     }
 
@@ -113,4 +117,47 @@ TEST (SceneModel, StoppedAudioSettlesToRestAndThenChangesNothing)
     EXPECT_EQ (rig.model.state().shownHaze, 0.0f);
     for (int i = 0; i < 60; ++i)
         EXPECT_TRUE (rig.staleTick().empty());
+}
+
+TEST (SceneModel, TheCheekFieldFollowsTheFaceLevelsOwnCheeksFromHalfWayThroughADissolve)
+{
+    // Level 5's face has its cheeks lower and further out; level 2 has none of its own.
+    ModelRig rig (R"({ "layout": { "puffCheekL100": [120, 200, 60, 50], "puffCheekR100": [350, 210, 60, 50] } })");
+    const auto& m = rig.model;
+    const auto box = m.layout().entry ("box");
+    auto fieldAt = [&] (juce::Rectangle<float> cheek)
+    {
+        const auto& field = m.state().cheekField;
+        const auto p = cheek.getCentre();
+        return field.getPixelAt ((int) ((p.x - box.getX()) / box.getWidth() * (float) field.getWidth()),
+                                 (int) ((p.y - box.getY()) / box.getHeight() * (float) field.getHeight())).getAlpha();
+    };
+    const auto common = m.layout().entry ("puffCheekL"), own = m.layout().entry ("puffCheekL100");
+    EXPECT_EQ (m.cheekEntry ("L", 2), common);
+    EXPECT_EQ (m.cheekEntry ("L", 5), own);
+    EXPECT_LT (fieldAt (common), 20);
+    EXPECT_EQ (fieldAt (own), 255);
+
+    for (int i = 0; i < 60 * 3; ++i)
+        rig.fedTick (12.0f, 0.8f, 0.9f);
+    ASSERT_GT (m.state().shownPuff, 0.2f);
+
+    // The dissolve takes 0.3 s, 18 ticks: the old face's cheeks hold for its first half.
+    rig.setting = { 100.0f, 1.0f };
+    for (int i = 0; i < 8; ++i)
+        rig.fedTick (12.0f, 0.8f, 0.9f);
+    ASSERT_EQ (m.state().shownLevel, 5);
+    EXPECT_EQ (m.faceLevel(), 2);
+    EXPECT_LT (fieldAt (common), 20);
+    const int versionBefore = m.state().puffMaskVersion;
+    for (int i = 0; i < 2; ++i)
+        rig.fedTick (12.0f, 0.8f, 0.9f);
+    EXPECT_EQ (m.faceLevel(), 5);
+    EXPECT_LT (fieldAt (own), 20);
+    EXPECT_EQ (fieldAt (common), 255);
+    EXPECT_GT (m.state().puffMaskVersion, versionBefore) << "the shown puff moves with the cheeks";
+    const auto& mask = m.state().puffMask;
+    const auto p = own.getCentre();
+    EXPECT_EQ (mask.getPixelAt ((int) ((p.x - box.getX()) / box.getWidth() * (float) mask.getWidth()),
+                                (int) ((p.y - box.getY()) / box.getHeight() * (float) mask.getHeight())).getAlpha(), 255);
 }

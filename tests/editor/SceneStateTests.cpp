@@ -206,6 +206,46 @@ TEST (EditorState, PuffSpreadsFromTheCheeksAndSinksWhenInactive)
     EXPECT_EQ (state (e).shownPuff, 0.0f);
 }
 
+TEST (EditorState, ThePuffMovesToTheCheeksOfTheShownLevelsFace)
+{
+    Rig rig;
+    auto& e = rig.e();
+    const auto box = entry (e, "box");
+    auto cellOf = [&] (const juce::Image& cells, juce::Point<float> p)
+    {
+        return juce::Point<int> ((int) ((p.x - box.getX()) / box.getWidth() * (float) cells.getWidth()),
+                                 (int) ((p.y - box.getY()) / box.getHeight() * (float) cells.getHeight()));
+    };
+    auto fieldAt = [&] (juce::Point<float> p)
+    {
+        const auto& field = state (e).cheekField;
+        const auto cell = cellOf (field, p);
+        return field.getPixelAt (cell.x, cell.y).getAlpha();
+    };
+    // Level 2's right cheek sits under its small right eye, left of the common cheek.
+    ASSERT_EQ (state (e).shownLevel, 2);
+    EXPECT_LT (fieldAt (entry (e, "puffCheekR40").getCentre()), 20);
+    EXPECT_EQ (fieldAt (entry (e, "puffCheekR").getCentre()), 255);
+
+    runFed (e, rig.processor, 4.0, 12.0f);
+    ASSERT_GT (state (e).shownPuff, 0.3f);
+    setSqueeze (rig.processor, 100.0f);
+    runFed (e, rig.processor, 0.1, 12.0f);
+    ASSERT_EQ (state (e).shownLevel, 5);
+    EXPECT_EQ (e.sceneModel().faceLevel(), 2);
+    EXPECT_LT (fieldAt (entry (e, "puffCheekR40").getCentre()), 20) << "until the dissolve is half way";
+    runFed (e, rig.processor, 0.4, 12.0f);
+    EXPECT_EQ (e.sceneModel().faceLevel(), 5);
+    for (auto* side : { "L", "R" })
+    {
+        const auto centre = entry (e, juce::String ("puffCheek") + side + "100").getCentre();
+        EXPECT_LT (fieldAt (centre), 20) << side;
+        const auto& mask = state (e).puffMask;
+        const auto cell = cellOf (mask, centre);
+        EXPECT_EQ (mask.getPixelAt (cell.x, cell.y).getAlpha(), 255) << "the shown puff moved along: " << side;
+    }
+}
+
 TEST (EditorState, SmallTargetsStillRiseAtSixtyTicksASecond)
 {
     // The first step towards a small target is below the rest threshold; it must not be cut off.

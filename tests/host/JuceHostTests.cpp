@@ -1,8 +1,11 @@
 // The built VST3 and LV2 bundles loaded through JUCE's own hosting classes, as a DAW would:
 // bus layouts, state between instances, automation while audio runs, block sizes, sample
-// rates, silence, and the editor opened and closed during playback.
+// rates, silence, the editor opened and closed during playback, and its knob turned by the pointer
+// and the keys as the X server delivers them.
+#ifndef _WIN32
+ #include "AudioThreadCounts.h"
+#endif
 #include "tools/demo/DemoLoop.h"
-#include "support/WindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,12 +16,24 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 
+// After JUCE: Xlib's macros would clash with its names.
+#if JUCE_LINUX
+ #include "support/WindowManagerAtoms.h"
+
+ #include <X11/Xlib.h>
+ #include <X11/extensions/XTest.h>
+ #include <X11/keysym.h>
+#endif
+
 namespace
 {
+#if JUCE_LINUX
 const bool windowManagerAtomsReady = testsupport::prepareWindowManagerAtoms();
+#endif
 
 // Reports a playing transport at a position the test moves block by block.
 class TestPlayHead final : public juce::AudioPlayHead
@@ -40,16 +55,22 @@ struct FormatHolder
 {
     FormatHolder()
     {
+        vst3 = std::make_unique<juce::VST3PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
         // Keep installed copies (~/.lv2, ~/.vst3) out of the search: only the built bundles count.
         const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tessock-host-home");
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         lv2 = std::make_unique<juce::LV2PluginFormat>();
-        vst3 = std::make_unique<juce::VST3PluginFormat>();
         lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TESSOCK_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+#endif
     }
 
+#if JUCE_PLUGINHOST_LV2
     std::unique_ptr<juce::LV2PluginFormat> lv2;
+#else
+    std::unique_ptr<juce::AudioPluginFormat> lv2;   // LV2 is hosted on Linux only
+#endif
     std::unique_ptr<juce::VST3PluginFormat> vst3;
 };
 
@@ -64,8 +85,13 @@ std::unique_ptr<juce::AudioPluginInstance> load (const std::string& format, doub
     juce::AudioPluginFormat* f = format == "VST3" ? static_cast<juce::AudioPluginFormat*> (formats().vst3.get())
                                                   : static_cast<juce::AudioPluginFormat*> (formats().lv2.get());
     juce::OwnedArray<juce::PluginDescription> types;
-    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/.
+    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/. JUCE's Windows host takes
+    // the module file itself, its Linux host the bundle.
+#ifdef _WIN32
+    const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getChildFile ("Tessock.vst3");
+#else
     const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+#endif
     f->findAllTypesForFile (types, format == "VST3" ? vst3Bundle.getFullPathName() : juce::String (TESSOCK_LV2_URI));
     if (types.isEmpty())
         return nullptr;
@@ -154,6 +180,15 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
     return m;
 }
 
+// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
+struct ExpectedJuceAssertions final : juce::Logger
+{
+    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
+    void logMessage (const juce::String&) override {}
+    juce::Logger* previous;
+};
+
 class JuceHost : public ::testing::TestWithParam<std::string>
 {
 };
@@ -240,6 +275,51 @@ TEST_P (JuceHost, StateRestoresInAnotherInstanceWithTheSameSeed)
     EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512)));   // its own seed, its own hiss
 }
 
+TEST_P (JuceHost, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
+{
+    // One seed for both instances: the one that is sent a NaN after 0.7 must sound and save
+    // exactly as the one left at 0.7.
+    auto source = load (GetParam(), 48000, 512);
+    ASSERT_NE (source, nullptr);
+    squeezeOf (*source)->setValueNotifyingHost (0.7f);
+    source->prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    render (*source, silence, 512);
+    const auto base = stateOf (*source);
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    std::vector<juce::MemoryBlock> states;
+    for (bool sendNaN : { false, true })
+    {
+        SCOPED_TRACE (sendNaN ? "NaN sent" : "left at 0.7");
+        auto p = load (GetParam(), 48000, 512);
+        ASSERT_NE (p, nullptr);
+        p->setStateInformation (base.getData(), (int) base.getSize());
+        p->prepareToPlay (48000, 512);
+        if (sendNaN)
+        {
+            // JUCE's LV2 hosting maps the value through a range that asserts on a NaN.
+            const ExpectedJuceAssertions hostAsserts;
+            squeezeOf (*p)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        }
+        outputs.push_back (render (*p, drums(), 512));
+        states.push_back (stateOf (*p));
+        EXPECT_TRUE (clean (outputs.back()));
+    }
+
+    EXPECT_TRUE (identical (outputs[0], outputs[1]));
+    EXPECT_EQ (states[0], states[1]);
+
+    // What was saved restores to 0.7.
+    auto reloaded = load (GetParam(), 48000, 512);
+    ASSERT_NE (reloaded, nullptr);
+    reloaded->setStateInformation (states[1].getData(), (int) states[1].getSize());
+    reloaded->prepareToPlay (48000, 512);
+    render (*reloaded, silence, 512);
+    EXPECT_NEAR (squeezeOf (*reloaded)->getValue(), 0.7f, 1e-4f);
+}
+
 TEST_P (JuceHost, BlockSizesDoNotChangeTheOutput)
 {
     auto first = load (GetParam(), 48000, 512);
@@ -322,17 +402,39 @@ TEST_P (JuceHost, RunsAtEverySampleRate)
     for (int c = 0; c < 2; ++c)
         input.copyFrom (c, 0, drums(), c, 0, 20000);
 
+    // How far the output is from the input, in dB relative to the input.
+    const auto changeDb = [&input] (const juce::AudioBuffer<float>& out)
+    {
+        double difference = 0, signal = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                difference += juce::square ((double) out.getSample (c, i) - input.getSample (c, i));
+                signal += juce::square ((double) input.getSample (c, i));
+            }
+        return 10.0 * std::log10 (std::max (difference, 1e-30) / signal);
+    };
+
     for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        auto p = load (GetParam(), rate, 512);
-        ASSERT_NE (p, nullptr);
-        squeezeOf (*p)->setValueNotifyingHost (1.0f);
-        p->prepareToPlay (rate, 512);
-        const auto out = render (*p, input, 512);
-        EXPECT_TRUE (clean (out));
-        EXPECT_GT (out.getRMSLevel (0, 0, out.getNumSamples()), 0.01f);
-        p->releaseResources();
+        // Squeeze 0 leaves the drums as they were but for the faint hiss (through LV2 after a
+        // short glide from the default, which the plug-in was prepared with); full squeeze
+        // changes them through and through, which audio passed straight through would not.
+        std::vector<double> changes;
+        for (float squeeze : { 0.0f, 1.0f })
+        {
+            auto p = load (GetParam(), rate, 512);
+            ASSERT_NE (p, nullptr);
+            squeezeOf (*p)->setValueNotifyingHost (squeeze);
+            p->prepareToPlay (rate, 512);
+            const auto out = render (*p, input, 512);
+            EXPECT_TRUE (clean (out));
+            changes.push_back (changeDb (out));
+            p->releaseResources();
+        }
+        EXPECT_LT (changes[0], -35.0);
+        EXPECT_GT (changes[1], -15.0);
     }
 }
 
@@ -340,16 +442,69 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
 {
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
+    squeezeOf (*p)->setValueNotifyingHost (0.0f);   // no make-up on top
     p->prepareToPlay (48000, 512);
     juce::AudioBuffer<float> silence (2, 48000 * 5);
     silence.clear();
     const auto out = render (*p, silence, 512);
     EXPECT_TRUE (clean (out));
-    // The hiss is there, faint.
+    // The hiss is there at its level, -84 dB RMS.
     const float rms = out.getRMSLevel (0, 24000, out.getNumSamples() - 24000);
-    EXPECT_GT (rms, 0.0f);
-    EXPECT_LT (juce::Decibels::gainToDecibels (rms), -60.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rms), -84.0f, 0.5f);
     p->releaseResources();
+}
+
+// The processor's own processBlock neither allocates nor locks (the realtime suite); what JUCE's
+// wrapper around it does per process call is pinned here, as the README's known limits say: calls
+// made from the plug-in's binary on the audio thread, the host's own work left out.
+TEST_P (JuceHost, WhatTheWrapperDoesOnTheAudioThread)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "counting the wrapper's allocations and locks needs the plug-in to bind to the "
+                    "test's own allocation and locking functions, which Windows DLLs do not do";
+#else
+    auto p = load (GetParam(), 48000, 1024);
+    ASSERT_NE (p, nullptr);
+    audiothread::watchModulesNamed (GetParam() == "VST3" ? "Tessock.vst3" : "Tessock.lv2");
+    p->prepareToPlay (48000, 1024);
+    TestPlayHead head;
+    p->setPlayHead (&head);
+
+    juce::MidiBuffer midi;
+    std::vector<audiothread::Counts> perBlock;
+    const std::vector<int> lengths { 256, 256, 512, 512, 1024, 256, 1024, 1024 };
+    for (int n : lengths)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, drums(), c, 0, n);
+        audiothread::Armed armed;
+        p->processBlock (buffer, midi);
+        perBlock.push_back (armed.counts());
+    }
+    p->setPlayHead (nullptr);
+    p->releaseResources();
+
+    juce::String seen;
+    for (const auto& c : perBlock)
+        seen << c.allocations << "/" << c.locks << " ";
+    RecordProperty ("allocations_and_locks_per_block", seen.toStdString());
+
+    for (size_t i = 0; i < perBlock.size(); ++i)
+    {
+        SCOPED_TRACE (seen);
+        if (GetParam() == "VST3")
+        {
+            EXPECT_EQ (perBlock[i].allocations, 1) << i;
+        }
+        else
+        {
+            // Only a block longer than the one before it makes the wrapper allocate.
+            EXPECT_EQ (perBlock[i].allocations > 0, i > 0 && lengths[i] > lengths[i - 1]) << i;
+        }
+        EXPECT_EQ (perBlock[i].locks, 1) << i;
+    }
+#endif
 }
 
 TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
@@ -395,5 +550,152 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
     p->releaseResources();
 }
 
+// For comparing builds (tools/windows/compare-linux.sh): with TESSOCK_HOST_OUTPUT naming a folder,
+// the drums go through the module at squeeze 70 with the state found there (written by the
+// first build that runs this), and the input and output land there as raw floats.
+TEST_P (JuceHost, WritesItsOutputForAnotherBuildToCompare)
+{
+    const auto folderName = juce::SystemStats::getEnvironmentVariable ("TESSOCK_HOST_OUTPUT", {});
+    if (folderName.isEmpty())
+        GTEST_SKIP() << "set TESSOCK_HOST_OUTPUT to a folder to write the outputs for comparing builds";
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto stateFile = folder.getChildFile ("state.bin");
+
+    if (! stateFile.existsAsFile())
+    {
+        auto a = load (GetParam(), 44100, 512);
+        ASSERT_NE (a, nullptr);
+        squeezeOf (*a)->setValueNotifyingHost (0.7f);
+        a->prepareToPlay (44100, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        render (*a, silence, 512);
+        ASSERT_TRUE (stateFile.replaceWithData (stateOf (*a).getData(), stateOf (*a).getSize()));
+    }
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    auto b = load (GetParam(), 44100, 512);
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    b->prepareToPlay (44100, 512);
+    const auto out = render (*b, drums(), 512);
+
+    const auto write = [&] (const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        juce::MemoryBlock raw;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            raw.append (audio.getReadPointer (c), sizeof (float) * (size_t) audio.getNumSamples());
+        return folder.getChildFile (name).replaceWithData (raw.getData(), raw.getSize());
+    };
+#if JUCE_WINDOWS
+    const juce::String platform = "windows";
+#else
+    const juce::String platform = "linux";
+#endif
+    EXPECT_TRUE (write ("input-" + platform + ".f32", drums()));
+    EXPECT_TRUE (write ("output-" + platform + ".f32", out));
+}
+
+#if JUCE_LINUX
+// The pointer and the keys as the X server delivers them, to the plug-in's own window inside the
+// host's: the knob turns with a drag on its body and with the arrow keys once it is clicked.
+TEST_P (JuceHost, TheEditorTakesTheMouseAndTheKeysThroughTheHost)
+{
+    Display* display = windowManagerAtomsReady ? XOpenDisplay (nullptr) : nullptr;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || ! XTestQueryExtension (display, &event, &error, &major, &minor))
+        GTEST_SKIP() << "no display with the XTest extension";
+
+    auto p = load (GetParam(), 48000, 512);
+    ASSERT_NE (p, nullptr);
+    auto* squeeze = squeezeOf (*p);
+    ASSERT_NE (squeeze, nullptr);
+    squeeze->setValueNotifyingHost (0.4f);
+    p->prepareToPlay (48000, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (40, 40);
+    // Messages run, and a block or two (an LV2 plug-in's controls reach the host through its run).
+    juce::AudioBuffer<float> silence (2, 512);
+    juce::MidiBuffer midi;
+    auto settle = [&] (int ms)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+        for (int i = 0; i < 2; ++i)
+        {
+            silence.clear();
+            p->processBlock (silence, midi);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    settle (400);
+
+    // The knob body's centre in design pixels, through the scene's uniform scale and centring.
+    const auto bounds = editor->getScreenBounds();
+    const float scale = juce::jmin ((float) bounds.getWidth() / 560.0f, (float) bounds.getHeight() / 420.0f);
+    const auto origin = bounds.getCentre().toFloat() - juce::Point<float> (280.0f, 210.0f) * scale;
+    const auto knob = (origin + juce::Point<float> (108.0f, 200.0f) * scale).roundToInt();
+    auto moveTo = [&] (juce::Point<int> at)
+    {
+        XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+        XFlush (display);
+        settle (60);
+    };
+    auto button = [&] (bool down)
+    {
+        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+        XFlush (display);
+        settle (60);
+    };
+    auto key = [&] (KeySym symbol)
+    {
+        const auto code = XKeysymToKeycode (display, symbol);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XFlush (display);
+        settle (40);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XFlush (display);
+        settle (60);
+    };
+
+    // A drag up from the knob body's rim (outside its cap): 250 window pixels span the range.
+    const auto rim = knob + juce::Point<int> (0, juce::roundToInt (25.0f * scale));
+    moveTo (rim);
+    button (true);
+    for (int step = 1; step <= 5; ++step)
+        moveTo (rim - juce::Point<int> (0, 10 * step));
+    button (false);
+    EXPECT_NEAR (squeeze->getValue(), 0.4f + 50.0f / 250.0f, 0.011f) << "dragged through the " << GetParam();
+
+    // The click focused the dial: the keys step it. (Under JUCE's LV2 host no key reaches the
+    // plug-in's window on this bare X server, though the drag does: the keys are checked in the VST3.)
+    if (GetParam() == "VST3")
+    {
+        const float dragged = squeeze->getValue();
+        key (XK_Up);
+        key (XK_Up);
+        EXPECT_NEAR (squeeze->getValue(), dragged + 0.02f, 0.0011f) << "arrow keys through the " << GetParam();
+        key (XK_End);
+        EXPECT_NEAR (squeeze->getValue(), 1.0f, 1.0e-6f);
+    }
+
+    moveTo ({ 0, 0 });
+    editor.reset();
+    settle (50);
+    p->releaseResources();
+    XCloseDisplay (display);
+}
+#endif
+
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3", "LV2"),
                           [] (const auto& info) { return info.param; });
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3"),
+                          [] (const auto& info) { return info.param; });
+#endif

@@ -1,7 +1,9 @@
 // The kit knob and its value window: attachment, art-dependent layout and sweep, hover, accessibility.
 #include "KitTestSupport.h"
 #include "kit/Accessibility.h"
+#include "kit/Fonts.h"
 #include "kit/Knob.h"
+#include "kit/LookAndFeel.h"
 #include "kit/Palette.h"
 #include "kit/Properties.h"
 #include <gtest/gtest.h>
@@ -155,6 +157,30 @@ TEST (Knob, BackwardSweepLeavesTheRotaryParameters)
     const auto after = knob.getSlider().getRotaryParameters();
     EXPECT_FLOAT_EQ (after.startAngleRadians, before.startAngleRadians);
     EXPECT_FLOAT_EQ (after.endAngleRadians, before.endAngleRadians);
+}
+
+TEST (Knob, LargerCaptionAndValueTextGetRoomToMatch)
+{
+    // A large knob's owner sets a larger caption and text box; the caption's strip grows with its
+    // font and the value's font with its box, so both stay legible.
+    TestProcessor processor;
+    zell::LookAndFeel look;
+    zell::Knob knob (processor.parameters, "squeeze", "Squeeze");
+    knob.setLookAndFeel (&look);
+    knob.setSize (250, 250);
+    knob.getLabel().setFont (zell::boldFont (22.0f));
+    knob.getSlider().setTextBoxStyle (juce::Slider::TextBoxBelow, false, 110, 31);
+    knob.resized();
+
+    EXPECT_EQ (knob.getLabel().getBounds(), juce::Rectangle<int> (0, 0, 250, 26));
+    EXPECT_EQ (knob.getSlider().getBounds(), juce::Rectangle<int> (0, 26, 250, 224));
+    const juce::Label* value = nullptr;
+    for (auto* child : knob.getSlider().getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            value = label;
+    ASSERT_NE (value, nullptr);
+    EXPECT_FLOAT_EQ (value->getFont().getHeight(), 22.0f);
+    knob.setLookAndFeel (nullptr);
 }
 
 TEST (Knob, ShortKnobGivesAllItsHeightToTheCaption)

@@ -1,5 +1,6 @@
 // The kit look: colours, art and vector knobs, button backgrounds, toggles, menus and combo lists.
 #include "KitTestSupport.h"
+#include "common/TessockArtSource.h"
 #include "kit/LookAndFeel.h"
 #include "kit/Palette.h"
 #include "kit/Properties.h"
@@ -133,6 +134,77 @@ TEST (KitLook, ArtKnobRotatesWithoutAStripAndWashesWhenDisabled)
         const auto washed = juce::Colours::red.interpolatedWith (zell::Palette::background, 0.55f);
         EXPECT_TRUE (near (image.getPixelAt (50, 10), washed, 2)) << describe (image.getPixelAt (50, 10));
     }
+}
+
+namespace
+{
+// Where a knob drawn from art points: the mean direction of its pointer's pixels from the centre,
+// in degrees clockwise from up.
+float pointerDegrees (const juce::Image& image, std::function<bool (juce::Colour)> isPointer)
+{
+    const auto c = juce::Point<float> ((float) image.getWidth(), (float) image.getHeight()) / 2.0f;
+    juce::Point<float> sum;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (isPointer (image.getPixelAt (x, y)))
+                sum += juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) - c;
+    return juce::radiansToDegrees (std::atan2 (sum.x, -sum.y));
+}
+
+// A round knob picture whose white pointer is drawn at the given angle.
+juce::Image knobPicture (float degrees)
+{
+    juce::Image picture (juce::Image::ARGB, 60, 60, true);
+    juce::Graphics g (picture);
+    g.setColour (juce::Colours::brown);
+    g.fillEllipse (2.0f, 2.0f, 56.0f, 56.0f);
+    juce::Path pointer;
+    pointer.addRectangle (-3.0f, -26.0f, 6.0f, 20.0f);
+    g.setColour (juce::Colours::white);
+    g.fillPath (pointer, juce::AffineTransform::rotation (juce::degreesToRadians (degrees)).translated (30.0f, 30.0f));
+    return picture;
+}
+
+// The kit knob's sweep with the kit's common layout: -150 to 150 degrees about straight up.
+constexpr float kitStart = 3.6651914f, kitEnd = 8.901179f;
+} // namespace
+
+TEST (KitLook, ArtKnobPointsAtItsValueWhateverAngleItsPictureIsDrawnAt)
+{
+    const auto white = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; };
+    struct Case { const char* layout; float drawnAt; };
+    for (const auto& c : { Case { "{}", 0.0f }, Case { R"({"layout": {"knobAngle": [15, 0, 0, 0]}})", 15.0f },
+                           Case { R"({"layout": {"knobAngle": [-40, 0, 0, 0]}})", -40.0f } })
+    {
+        TestArt art;
+        art.png ("knob_png", knobPicture (c.drawnAt)).json ("art_json", c.layout);
+        zell::ArtStore store (art.source());
+        zell::ArtSet set (store);
+        zell::LookAndFeel look;
+        look.art = &set;
+        juce::Slider slider;
+
+        for (const auto [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
+            EXPECT_NEAR (pointerDegrees (paintKnob (look, slider, pos, kitStart, kitEnd), white), degrees, 2.0f)
+                << c.layout << " at " << pos;
+    }
+}
+
+TEST (KitLook, ProductKnobPictureOnThePlainFacePointsAtItsValue)
+{
+    // The product's own knob picture and layout, as the plain face draws them: 0, 50 and 100
+    // point to seven o'clock, straight up and five o'clock.
+    zell::ArtStore store (tessockArtSource());
+    zell::ArtSet set (store);
+    ASSERT_NE (set.find ("knob"), nullptr);
+    zell::LookAndFeel look;
+    look.art = &set;
+    juce::Slider slider;
+    const auto cream = [] (juce::Colour c) { return c.getRed() > 215 && c.getGreen() > 190 && c.getBlue() > 150; };
+
+    for (const auto [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
+        EXPECT_NEAR (pointerDegrees (paintKnob (look, slider, pos, kitStart, kitEnd, 250), cream), degrees, 3.0f)
+            << "at " << pos;
 }
 
 TEST (KitLook, ArtKnobTooSmallForItsMarginDrawsNoArt)

@@ -177,15 +177,20 @@ class Scene:
         return full[..., 3]
 
     # --- masks of the puff, as the editor builds them ---------------------------------------
-    def cheek_field(self):
+    def cheek(self, side, level):
+        """A level's own cheek entry, or the common one when it has none."""
+        own = self.rect("puffCheek%s%d" % (side, 20 * level))
+        return own if own[2] > 0 and own[3] > 0 else self.rect("puffCheek" + side)
+
+    def cheek_field(self, level=2):
         bx, by, bw, bh = self.rect("box")
         W, H = max(8, round(bw / 2)), max(8, round(bh / 2))
         xs = bx + (np.arange(W) + 0.5) * bw / W
         ys = by + (np.arange(H) + 0.5) * bh / H
         px, py = np.meshgrid(xs, ys)
         d = np.ones((H, W))
-        for name in ("puffCheekL", "puffCheekR"):
-            x, y, w, h = self.rect(name)
+        for side in "LR":
+            x, y, w, h = self.cheek(side, level)
             if w > 0 and h > 0:
                 cx, cy = x + w / 2, y + h / 2
                 d = np.minimum(d, np.sqrt(((px - cx) / (w / 2)) ** 2 + ((py - cy) / (h / 2)) ** 2))
@@ -200,8 +205,8 @@ class Scene:
             i += 1
         return np.round(np.clip(d, 0, 1) * 255)
 
-    def puff_mask(self, amount):
-        field = self.cheek_field()
+    def puff_mask(self, amount, level=2):
+        field = self.cheek_field(level)
         lo = 0.5 * amount
         width = 0.3
         t = np.clip((field / 255 - lo) / width, 0, 1)
@@ -267,9 +272,11 @@ class Scene:
     def draw_box(self, level, **_):
         self.layer("box%d" % (20 * level), self.rect("box"))
 
-    def draw_puff(self, puff, **_):
+    def draw_puff(self, level, puff, **_):
         if puff > 0:
-            self.layer("puff", self.rect("box"), clip=self.mask_clip(self.puff_mask(puff)))
+            own = "puff%d" % (20 * level)
+            name = own if os.path.exists(os.path.join(self.art, own + "@1x.png")) else "puff"
+            self.layer(name, self.rect("box"), clip=self.mask_clip(self.puff_mask(puff, level)))
 
     def draw_lids(self, level, eyes_closed, generic_lids, **_):
         n = 20 * level
@@ -313,7 +320,12 @@ class Scene:
             clip = (ux0 - 4, min(bottom, top), max(ux1 - ux0 + 8, 0), max(bottom - top, 0))
             op = ash_fall / 0.1 if ash_fall < 0.1 else 1 - smoothstep((ash_fall - 0.55) / 0.45)
             l = min(max(ash_fall / 0.6, 0), 1)
-            self.layer("ashFall", A, translation(ox, oy - 26 * (1 - l) ** 2), opacity=op, clip=self.rect_clip(clip))
+            # As the editor: the trail's top sheared onto the tip, its foot kept on the heap.
+            k = 1 / A[3] if A[3] > 0 else 0
+            bottom = A[1] + A[3]
+            to_tip = Affine(1, -ox * k, ox * bottom * k, 0, 1 - oy * k, oy * bottom * k)
+            self.layer("ashFall", A, to_tip.then(translation(0, -26 * (1 - l) ** 2)), opacity=op,
+                       clip=self.rect_clip(clip))
 
     def draw_ashHeap(self, ash_heap, **_):
         self.layer("ashHeap", self.rect("ashHeap"), opacity=ash_heap)

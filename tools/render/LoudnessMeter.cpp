@@ -1,7 +1,7 @@
 // K-weighting filters from their analogue prototypes, so the figures hold at any sample rate.
 #include "tools/render/LoudnessMeter.h"
 
-#include "audio/KWeighting.h"
+#include "audio/engine/KWeighting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "audio/KWeighting.h"
+#include "audio/engine/KWeighting.h"
 #include <vector>
 
 class LoudnessMeter

@@ -1,0 +1,113 @@
+// The squeeze: a linked feed-forward 4:1 compressor whose threshold and make-up move together,
+// with a loudness correction and a timeline-locked hiss added before the gain.
+#pragma once
+
+#include "HissGenerator.h"
+#include "LoudnessMatch.h"
+#include "PartTracker.h"
+
+#include <cstdint>
+#include <limits>
+
+class SqueezeEngine
+{
+public:
+    void prepare (double sampleRate, uint64_t seed);
+    void reseed (uint64_t seed);
+    void setSqueeze (double normalised) noexcept { squeezeTarget = normalised; }
+    void restorePart (float levelDb, double seconds, float matchDb);
+    void process (float* const* channels, int numChannels, int numSamples, int64_t position) noexcept;
+
+    double getPartLevelDb() const noexcept { return partTracker.partDb; }
+    double getPartSeconds() const noexcept { return partTracker.partSeconds; }
+    double getMatchDb() const noexcept { return loudnessMatch.getMatchDb(); }
+    float getBlockPeakReductionDb() const noexcept { return blockPeakReductionDb; }
+
+    /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */
+    static double makeUpDb (double squeeze, double partLevelDb) noexcept;
+
+    double sampleRate = 44100.0;
+    double attackCoef = 0.0;
+    double releaseCoef = 0.0;
+    double reductionCoef = 0.0;
+    double squeezeCoef = 0.0;
+    double power = 0.0;
+    double envelope = 0.0;
+    double reductionDb = 0.0;
+    double squeeze = 0.4;
+    double squeezeTarget = 0.4;
+    double cachedSqueeze = -1.0;
+    double cachedPartDb = 0.0;
+    double currentMakeUpDb = 0.0;
+    PartTracker partTracker;
+    LoudnessMatch loudnessMatch;
+    float blockPeakReductionDb = 0.0f;
+    HissGenerator hiss;
+
+private:
+    static constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
+
+    /** What the block loop carries from chunk to chunk, in locals rather than members. */
+    struct Running
+    {
+        double smoothed, detectorPower, envelope, reduction;
+        double highest; // largest reduction of the block
+        uint64_t counter; // hiss counter of the chunk's first sample
+    };
+
+    /** One chunk's samples and what each pass leaves for the next. */
+    struct Chunk
+    {
+        int count = 0;
+        float* io[2] {};
+        bool steady = false, anyNewPart = false, anyNonFinite = false;
+        alignas (32) double squeezeAt[chunkLength], partAt[chunkLength], levelAt[chunkLength], makeUpAt[chunkLength];
+        alignas (32) double weightedAt[chunkLength], gainDbAt[chunkLength];
+        alignas (32) float gainAt[chunkLength], hissAt[2 * chunkLength];
+        bool newPartAt[chunkLength], activeAt[chunkLength];
+    };
+
+    struct MeanSquares
+    {
+        double all, finite; // over the channels; finite counts a non-finite sample as 0
+        bool anyNonFinite;
+    };
+
+    template <int numChannels>
+    void run (float* const* channels, int numSamples, int64_t position) noexcept;
+    template <int numChannels, bool gliding>
+    void trackAndDetect (Chunk& c, Running& r) noexcept;
+    template <int numChannels>
+    static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
+    template <bool holding>
+    void reduceAndMatch (Chunk& c, Running& r) noexcept;
+    template <bool holding>
+    void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept;
+    template <int numChannels>
+    void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
+    template <bool masked>
+    void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
+    template <int numChannels>
+    void addHissAndGain (Chunk& c, uint64_t counter) noexcept;
+    // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
+    // up to the next multiple of four.
+    void decibels (double* values, int count) const noexcept;
+    void gains (double* gainDb, float* gain, int count) const noexcept;
+
+    /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
+    double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
+    /** The expansion around the anchor at d dB from it, on one value or a pair. */
+    template <typename T>
+    T nearAnchor (T d) const noexcept;
+    /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
+    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
+    /** makeUpDb exactly, and a new expansion around this point. */
+    double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
+
+    // The make-up at the last exactly computed point, with its first three derivatives' Taylor
+    // coefficients, and the range of levels (at that squeeze) over which the expansion is used.
+    double anchorSqueeze = std::numeric_limits<double>::quiet_NaN(), anchorPartDb = 0.0;
+    double anchorLow = 0.0, anchorHigh = 0.0;
+    double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
+    const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
+};
