@@ -11,9 +11,10 @@ include(GoogleTest)
 add_library(tessock_juce_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
 target_link_libraries(tessock_juce_test_main PUBLIC Tessock GTest::gtest GTest::gmock)
 
-# tessock_add_test(name [JUCE] SOURCES ... [LIBS ...])
+# tessock_add_test(name [JUCE] [LOCK resource] SOURCES ... [LIBS ...]); LOCK keeps the suite's
+# tests from running beside others that hold the same resource (the X display's pointer and focus).
 function(tessock_add_test name)
-  cmake_parse_arguments(T "JUCE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "JUCE" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   if(T_JUCE)
@@ -21,7 +22,11 @@ function(tessock_add_test name)
   else()
     target_link_libraries(${name} PRIVATE tessock_engine GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+  if(T_LOCK)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${T_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
 
 # tessock_count_allocations(target): links the allocation counter (tests/support), which

@@ -49,13 +49,19 @@ juce::Image paintEditor (TessockEditor& e)
     return image;
 }
 
-// Where two pictures of the editor differ, as a rectangle (empty when they are the same).
-juce::Rectangle<int> difference (const juce::Image& a, const juce::Image& b)
+// Where two pictures of the editor differ by more than a tolerance in any channel, as a rectangle
+// (empty when they agree).
+juce::Rectangle<int> difference (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
+    auto differs = [tolerance] (juce::Colour p, juce::Colour q)
+    {
+        return std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+               || std::abs (p.getBlue() - q.getBlue()) > tolerance || std::abs (p.getAlpha() - q.getAlpha()) > tolerance;
+    };
     juce::Rectangle<int> where;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (differs (a.getPixelAt (x, y), b.getPixelAt (x, y)))
                 where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
     return where;
 }
@@ -126,7 +132,9 @@ TEST (EditorControls, TheValueTagShowsOnHoverAndDragThenFadesRepaintingOnlyItsRe
     EXPECT_EQ (ticksOnlyRepaintTheTag (1.0), 0);
     Rig at40 (40.0f);
     at40.e().setSize (560, 420);
-    EXPECT_TRUE (difference (paintEditor (at40.e()), paintEditor (e)).isEmpty()) << "gone without a trace";
+    // (The knob, redrawn in part for its new angle, may differ by a step where a repaint's clip
+    // starts a resampled span.)
+    EXPECT_TRUE (difference (paintEditor (at40.e()), paintEditor (e), 3).isEmpty()) << "gone without a trace";
 
     // Dragging shows it even without hover (the pointer may leave the knob mid-drag).
     dial.mouseDown (eventOn (dial, dial.getLocalBounds().getCentre().toFloat()));

@@ -82,14 +82,25 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
         const auto p = design.transformedBy (t).roundToInt() - dial->getPosition();
         return dial->getLocalBounds().contains (p) && dial->hitTest (p.x, p.y);
     };
+    // The body picture's own disc (its shadow left out), in design pixels.
     const auto body = entry (e, "knobBody");
-    const juce::Point<float> centre (108.0f, 199.7f); // the body picture's disc, 56 design pixels across
+    const auto& picture = e.artSet.find ("knobBody")->getImage (1.0f);
+    juce::Rectangle<int> opaque;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (picture.getPixelAt (x, y).getAlpha() >= 128)
+                opaque = opaque.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : opaque.getUnion ({ x, y, 1, 1 });
+    const auto disc = opaque.toFloat().transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                                          .getTransformToFit (picture.getBounds().toFloat(), body));
+    const auto centre = disc.getCentre();
+    const float radius = disc.getWidth() * 0.5f;
+    EXPECT_GT (radius * 0.9f, entry (e, "knobHit").getWidth() * 0.5f + 1.0f) << "the body is larger than the cap";
     EXPECT_TRUE (hits (centre));
     for (float angle : { 0.0f, 1.6f, 3.1f, 4.7f })
     {
         const juce::Point<float> towards (std::cos (angle), std::sin (angle));
-        EXPECT_TRUE (hits (centre + towards * 26.0f)) << "on the body's rim, angle " << angle;
-        EXPECT_FALSE (hits (centre + towards * 33.0f)) << "beside the body, angle " << angle;
+        EXPECT_TRUE (hits (centre + towards * radius * 0.9f)) << "on the body's rim, angle " << angle;
+        EXPECT_FALSE (hits (centre + towards * radius * 1.2f)) << "beside the body, angle " << angle;
     }
     EXPECT_FALSE (hits (body.getTopLeft()));
     EXPECT_EQ (child<TessockEditor::Glow> (e)->getBounds(),
