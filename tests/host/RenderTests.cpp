@@ -348,8 +348,6 @@ TEST (RenderOutput, ProgressBarOnlyOnATerminal)
     EXPECT_EQ (quiet.out.find ("100%"), std::string::npos);
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 TEST (RenderProcessor, TakesBlocksLongerThanPrepared)
 {
     // A careless host may pass more samples than it prepared for; the result must not change.
