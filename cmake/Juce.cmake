@@ -5,14 +5,16 @@
 # The editor draws some pictures itself, matching what JUCE's software renderer would draw to
 # the pixel; another JUCE may round differently. The EditorPaintPaths tests are the guard for
 # naming another version here.
-set(TESSOCK_JUCE_VERSION 7.0.5 CACHE STRING
-    "JUCE version the editor's pixel paths are checked against (run the EditorPaintPaths tests before changing it)")
+set(tessock_juce_checked_version 7.0.5)
+set(TESSOCK_JUCE_VERSION ${tessock_juce_checked_version} CACHE STRING
+    "JUCE version this build accepts (run the EditorPaintPaths tests before naming another)")
 if(NOT JUCE_VERSION VERSION_EQUAL TESSOCK_JUCE_VERSION)
   message(FATAL_ERROR
-    "JUCE ${JUCE_VERSION} was found (${JUCE_DIR}), but the editor's pixel paths were checked "
-    "against JUCE ${TESSOCK_JUCE_VERSION}'s renderer. Install JUCE ${TESSOCK_JUCE_VERSION} "
-    "(Debian 12's juce-modules-source), or configure with -DTESSOCK_JUCE_VERSION=${JUCE_VERSION} "
-    "and pass the EditorPaintPaths tests (editor_tests) with it before relying on the build.")
+    "JUCE ${JUCE_VERSION} was found (${JUCE_DIR}), but this build takes JUCE ${TESSOCK_JUCE_VERSION} "
+    "(TESSOCK_JUCE_VERSION). The editor's pixel paths match JUCE's software renderer to the pixel "
+    "and were checked against JUCE ${tessock_juce_checked_version} (Debian 12's juce-modules-source). "
+    "To build with JUCE ${JUCE_VERSION}, configure with -DTESSOCK_JUCE_VERSION=${JUCE_VERSION} and "
+    "pass the EditorPaintPaths tests (editor_tests) before relying on the build.")
 endif()
 
 # Every module's include folders become system folders for whatever links the module.
