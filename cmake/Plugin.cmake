@@ -1,5 +1,5 @@
-# The plug-in target. Its shared code (target Tessock) holds JUCE, the processor, the kit
-# and the editor; tests and tools link it so JUCE is compiled once.
+# The plug-in target. Its shared code (target Tessock) holds JUCE, the processor and the editor,
+# and links the kit (tessock_kit); tests and tools link it so JUCE is compiled once.
 include(${CMAKE_SOURCE_DIR}/plugin/Settings.cmake)
 
 set(TESSOCK_FORMATS VST3 LV2 Standalone)
