@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -21,6 +22,41 @@ void raise (std::atomic<float>& meter, float value) noexcept
     while (value > current && ! meter.compare_exchange_weak (current, value, std::memory_order_relaxed))
     {
     }
+}
+
+// The squeeze parameter. A host may hand over a NaN or an infinity (a VST3 normalised value,
+// an LV2 patch:Set); read back as it stands, it would sound like one setting and be saved as
+// another. Reading it back as the last finite value keeps what is heard and what is saved the same.
+class SqueezeParameter final : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+
+private:
+    float getValue() const override
+    {
+        const auto plain = get();
+        return convertTo0to1 (std::isfinite (plain) ? plain : lastFinite.load (std::memory_order_relaxed));
+    }
+
+    void valueChanged (float plain) override
+    {
+        if (std::isfinite (plain))
+            lastFinite.store (plain, std::memory_order_relaxed);
+    }
+
+    std::atomic<float> lastFinite { get() };
+};
+
+// What a parameter takes from a restored number: clamped to its range and snapped to its steps;
+// the default for a NaN or an infinity.
+float valueInForce (const juce::RangedAudioParameter& parameter, double value) noexcept
+{
+    if (! std::isfinite (value))
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    const auto& range = parameter.getNormalisableRange();
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (juce::jlimit (range.start, range.end, (float) juce::jlimit (-1.0e30, 1.0e30, value))));
 }
 
 // Converting a finite double outside float's range is undefined; saturate it instead so an
@@ -51,10 +87,10 @@ const juce::String TessockProcessor::getName() const { return "Tessock"; }
 juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 },
-                                                             "Squeeze",
-                                                             juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
-                                                             40.0f));
+    layout.add (std::make_unique<SqueezeParameter> (juce::ParameterID { "squeeze", 1 },
+                                                  "Squeeze",
+                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
+                                                  40.0f));
     return layout;
 }
 
@@ -199,6 +235,38 @@ void TessockProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*xml, destData);
 }
 
+// Of several elements for one parameter the tree takes the last; the others would be saved back
+// beside it, and a reader that takes the first would hear something else. A parameter without an
+// element keeps the value it had but would be saved without one, so it gets an element holding it.
+void TessockProcessor::keepOneElementPerParameter (juce::XmlElement& xml)
+{
+    juce::StringArray seen;
+
+    for (auto i = xml.getNumChildElements(); --i >= 0;)
+    {
+        auto* child = xml.getChildElement (i);
+        const auto id = child->getStringAttribute ("id");
+
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        if (seen.contains (id))
+            xml.removeChildElement (child, true);
+        else
+            seen.add (id);
+    }
+
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ! seen.contains (ranged->paramID))
+        {
+            auto* element = xml.createNewChildElement ("PARAM");
+            element->setAttribute ("id", ranged->paramID);
+            element->setAttribute (valueId, (double) ranged->convertFrom0to1 (ranged->getValue()));
+        }
+    }
+}
+
 void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto xml = TessockStateReader::read (data, sizeInBytes);
@@ -233,19 +301,23 @@ void TessockProcessor::setStateInformation (const void* data, int sizeInBytes)
     while (auto* sideChain = xml->getChildByAttribute ("id", "sc"))
         xml->removeChildElement (sideChain, true);
 
-    // Parameter values are handed on as plain numbers. One that is not finite would reach the
-    // parameter unclamped; without it the parameter takes its default.
+    // Parameter values are handed on as the values they will be in force: clamped and on the
+    // parameter's steps, the default for a missing or non-finite one (which would otherwise reach
+    // the parameter unclamped, or be saved back without a value).
     for (auto* child : xml->getChildIterator())
     {
-        if (! child->hasAttribute (valueId))
-            continue;
+        const auto value = TessockStateReader::number (*child, valueId, std::numeric_limits<double>::quiet_NaN());
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (child->getStringAttribute ("id")));
 
-        if (const auto value = TessockStateReader::number (*child, valueId, 0.0); std::isfinite (value))
+        if (parameter != nullptr)
+            child->setAttribute (valueId, (double) valueInForce (*parameter, value));
+        else if (std::isfinite (value))
             child->setAttribute (valueId, value);
         else
             child->removeAttribute (valueId);
     }
 
+    keepOneElementPerParameter (*xml);
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
     currentSeed.exchange (getOrCreateNoiseSeed());
 }

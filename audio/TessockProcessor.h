@@ -73,6 +73,7 @@ private:
 
     uint64_t getOrCreateNoiseSeed();
     void applyRestoredPart();
+    void keepOneElementPerParameter (juce::XmlElement&);
     void publishLivePart();
     void giveEngineSqueeze();
     int64_t blockPosition (int numSamples);

@@ -2,6 +2,15 @@
 if(NOT TESSOCK_BENCHMARKS)
   return()
 endif()
+# No Google Benchmark for mingw-w64 here: the Windows build has the engine benchmark only, on a
+# small stand-in with the same interface (bench/minibench), to run under Wine.
+if(WIN32)
+  add_library(tessock_minibench INTERFACE)
+  target_include_directories(tessock_minibench INTERFACE ${CMAKE_SOURCE_DIR}/bench/minibench)
+  add_library(benchmark::benchmark ALIAS tessock_minibench)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/bench/engine ${CMAKE_BINARY_DIR}/bench/engine)
+  return()
+endif()
 find_package(benchmark REQUIRED)
 file(GLOB tessock_bench_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*/CMakeLists.txt)
 foreach(list ${tessock_bench_lists})

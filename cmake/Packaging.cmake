@@ -1,5 +1,9 @@
 # Install rules and the Debian package: the VST3 and LV2 bundles where hosts look, the
 # Standalone and the offline renderer on the path.
+# Windows packages (zip, installer) are made by tools/windows/build.sh.
+if(WIN32)
+  return()
+endif()
 include(GNUInstallDirs)
 
 # Bundles go in whole; the binaries inside are found from their targets, so the paths follow

@@ -2,7 +2,12 @@
 # and links the kit (tessock_kit); tests and tools link it so JUCE is compiled once.
 include(${CMAKE_SOURCE_DIR}/plugin/Settings.cmake)
 
-set(TESSOCK_FORMATS VST3 LV2 Standalone)
+# JUCE's LV2 helper loads the module natively while building, so LV2 stays on Linux.
+if(WIN32)
+  set(TESSOCK_FORMATS VST3 Standalone)
+else()
+  set(TESSOCK_FORMATS VST3 LV2 Standalone)
+endif()
 if(TESSOCK_AAX_SDK_PATH)
   list(APPEND TESSOCK_FORMATS AAX)
 endif()
@@ -27,6 +32,11 @@ juce_add_plugin(Tessock
   AAX_CATEGORY AAX_ePlugInCategory_Dynamics
   LV2URI "${TESSOCK_LV2_URI}"
   COPY_PLUGIN_AFTER_BUILD FALSE)
+
+if(WIN32)
+  tessock_windows_version_resource(Tessock_VST3 "${TESSOCK_PRODUCT_NAME}.vst3" JUCE)
+  tessock_windows_version_resource(Tessock_Standalone "${TESSOCK_PRODUCT_NAME}.exe" JUCE)
+endif()
 
 # The LV2 bundle declares the compressor class, which JUCE's generated turtle leaves out.
 if(TARGET Tessock_LV2)
@@ -56,10 +66,15 @@ target_link_libraries(Tessock
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
 
-# Debian's JUCE uses the system's FLAC and Ogg Vorbis for its audio formats.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TESSOCK_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
-target_link_libraries(Tessock PUBLIC PkgConfig::TESSOCK_CODECS)
+# Debian's JUCE uses the system's FLAC and Ogg Vorbis for its audio formats; on Windows the
+# image codecs come from the Windows setup and those two formats are off.
+if(WIN32)
+  target_link_libraries(Tessock PUBLIC tessock_windows_codecs)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TESSOCK_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+  target_link_libraries(Tessock PUBLIC PkgConfig::TESSOCK_CODECS)
+endif()
 
 if(TARGET TessockArt)
   target_link_libraries(Tessock PRIVATE TessockArt)

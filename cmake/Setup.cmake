@@ -23,6 +23,7 @@ endif()
 # would otherwise fuse some expressions and not others.
 add_compile_options(-ffp-contract=off)
 
+# Cross builds for Windows pass JUCE_DIR: the toolchain's find roots hide the host's JUCE package.
 find_package(JUCE CONFIG REQUIRED)
 if(TESSOCK_AAX_SDK_PATH)
   juce_set_aax_sdk_path("${TESSOCK_AAX_SDK_PATH}")
@@ -37,3 +38,7 @@ set(TESSOCK_JUCE_DEFINITIONS
   JUCE_REPORT_APP_USAGE=0
   JUCE_MODAL_LOOPS_PERMITTED=0
   JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+endif()

@@ -47,7 +47,20 @@ function(tessock_add_test_that_cannot_run name reason)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-foreach(area audio plugin host kit art editor tools)
+# tessock_count_allocations(target): links the allocation counter (tests/support), which
+# replaces the global allocation functions; on Windows the C ones are reached through --wrap.
+function(tessock_count_allocations target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free)
+  endif()
+endfunction()
+
+set(tessock_test_areas audio plugin host kit art editor tools)
+if(WIN32)
+  list(APPEND tessock_test_areas windows)
+endif()
+foreach(area ${tessock_test_areas})
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${area} ${CMAKE_BINARY_DIR}/tests/${area})
   endif()

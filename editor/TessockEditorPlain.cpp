@@ -66,11 +66,7 @@ void TessockEditor::paintPlain (juce::Graphics& g)
 
 void TessockEditor::tickPlain (float dt)
 {
-    const int count = processor.blockCounter.load();
-    staleTicks = count != lastBlockCount ? 0 : juce::jmin (staleTicks + 1, 1000);
-    lastBlockCount = count;
-
-    const float x = staleTicks > 5 ? 0.0f : processor.peakReductionDb.exchange (0.0f);
+    const float x = scene.plainIntake (meters());
 
     if (x >= plainHeldDb)
         plainHeldDb = x;

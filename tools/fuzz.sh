@@ -28,6 +28,7 @@ states = [
     '<PARAM id="squeeze" value="100.0"/></STATE>',
     '<STATE noiseSeed="9223372036854775808"><PARAM id="squeeze" value="0"/><PARAM id="sc" value="1"/></STATE>',
     '<STATE partSeconds="1e300" partLevelDb="nan"><PARAM id="squeeze" value="nan"/></STATE>',
+    '<STATE noiseSeed="7"><PARAM id="squeeze" value="10"/><PARAM id="squeeze" value="90"/></STATE>',
 ]
 for i, text in enumerate(states):
     body = text.encode() + b'\0'

@@ -63,7 +63,7 @@ void scenePaintUncached (benchmark::State& state)
 
     for (auto _ : state)
     {
-        Probe::sceneCache (e) = {};
+        e.sceneCompositor().invalidate();
         paintInto (e, image, scale);
         benchmark::ClobberMemory();
     }
@@ -115,7 +115,7 @@ void activeSecond (benchmark::State& state)
     for (; tick < 60 * 12; ++tick)
     {
         feedPattern (rig.processor, tick);
-        Probe::tickScene (e, tickDt);
+        e.tickScene (tickDt);
     }
     paintInto (e, image, 1.0f);
 
@@ -126,7 +126,7 @@ void activeSecond (benchmark::State& state)
         {
             region->dirty.clear();
             feedPattern (rig.processor, tick);
-            Probe::tickScene (e, tickDt);
+            e.tickScene (tickDt);
             if (! region->dirty.isEmpty())
             {
                 for (const auto& area : region->dirty)

@@ -16,20 +16,20 @@ TEST (EditorAnimations, PlumeStrengthRisesWithSqueezeAndFadesWhenStopped)
         Rig rig (squeeze);
         auto& e = rig.e();
         runFed (e, rig.processor, 20.0, 0.0f);
-        EXPECT_NEAR (Probe::plume (e), expected, 0.0011f) << squeeze;
-        EXPECT_NEAR (Probe::shownPlume (e), expected, 0.01f);
+        EXPECT_NEAR (state (e).plume, expected, 0.0011f) << squeeze;
+        EXPECT_NEAR (state (e).shownPlume, expected, 0.01f);
 
         runStale (e, 5.0);
-        EXPECT_EQ (Probe::plume (e), 0.0f);
-        EXPECT_EQ (Probe::shownPlume (e), 0.0f);
+        EXPECT_EQ (state (e).plume, 0.0f);
+        EXPECT_EQ (state (e).shownPlume, 0.0f);
     }
 }
 
 TEST (EditorAnimations, HazeFillsTheGapsAndVanishesUnderHeavyReduction)
 {
-    EXPECT_FLOAT_EQ (Probe::hazeAlpha (0.0), 1.0f);
-    EXPECT_NEAR (Probe::hazeAlpha (3.5), 0.75f, 1.0e-6f);
-    EXPECT_NEAR (Probe::hazeOffset (13.0 / 4.0).x, 7.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (SceneModel::hazeAlpha (0.0), 1.0f);
+    EXPECT_NEAR (SceneModel::hazeAlpha (3.5), 0.75f, 1.0e-6f);
+    EXPECT_NEAR (SceneModel::hazeOffset (13.0 / 4.0).x, 7.0f, 1.0e-4f);
 
     const float m = (float) SqueezeEngine::makeUpDb (0.4, -18.0);
     const float full = (float) SqueezeEngine::makeUpDb (1.0, -18.0);
@@ -39,12 +39,12 @@ TEST (EditorAnimations, HazeFillsTheGapsAndVanishesUnderHeavyReduction)
     Rig rig (40.0f);
     auto& e = rig.e();
     runFed (e, rig.processor, 5.0, 0.0f);
-    EXPECT_NEAR (Probe::haze (e), expected, 0.0011f);
-    EXPECT_NEAR (Probe::shownHaze (e), expected, 0.03f);
+    EXPECT_NEAR (state (e).haze, expected, 0.0011f);
+    EXPECT_NEAR (state (e).shownHaze, expected, 0.03f);
 
     runFed (e, rig.processor, 2.0, 7.5f);
-    EXPECT_EQ (Probe::haze (e), 0.0f);
-    EXPECT_EQ (Probe::shownHaze (e), 0.0f);
+    EXPECT_EQ (state (e).haze, 0.0f);
+    EXPECT_EQ (state (e).shownHaze, 0.0f);
 }
 
 TEST (EditorAnimations, AshDropsOnASuddenRiseAndLandsOnTheHeap)
@@ -56,67 +56,67 @@ TEST (EditorAnimations, AshDropsOnASuddenRiseAndLandsOnTheHeap)
 
     // A rise to 9 dB is not enough.
     runFed (e, p, tickDt, 9.0f);
-    EXPECT_EQ (Probe::ashFall (e), 1.0f);
+    EXPECT_EQ (state (e).ashFall, 1.0f);
     runFed (e, p, 0.5, 0.0f);
 
     runFed (e, p, tickDt, 12.0f);
-    const double dropped = Probe::lastAshDrop (e);
-    EXPECT_NEAR (dropped, Probe::clock (e), 1.0e-9);
-    EXPECT_NEAR (Probe::ashFall (e), tickDt / 0.7f, 1.0e-6f);
+    const double dropped = state (e).lastAshDrop;
+    EXPECT_NEAR (dropped, state (e).clock, 1.0e-9);
+    EXPECT_NEAR (state (e).ashFall, tickDt / 0.7f, 1.0e-6f);
 
     // Lands at 60 % of the 0.7 s fall; the heap fades in over 0.12 s.
     runFed (e, p, 0.5, 0.0f);
-    EXPECT_NEAR (Probe::ashLanded (e) - dropped, 0.42, tickDt);
+    EXPECT_NEAR (state (e).ashLanded - dropped, 0.42, tickDt);
     runFed (e, p, 0.2, 0.0f);
-    EXPECT_EQ (Probe::ashFall (e), 1.0f);
-    EXPECT_EQ (Probe::shownAshHeap (e), 1.0f);
+    EXPECT_EQ (state (e).ashFall, 1.0f);
+    EXPECT_EQ (state (e).shownAshHeap, 1.0f);
 
     // Another rise within 2.5 s of the drop is ignored.
     runFed (e, p, tickDt, 12.0f);
-    EXPECT_EQ (Probe::lastAshDrop (e), dropped);
+    EXPECT_EQ (state (e).lastAshDrop, dropped);
 
     // The heap is gone 2.32 s after landing.
     runFed (e, p, 2.2, 0.0f);
-    EXPECT_EQ (Probe::shownAshHeap (e), 0.0f);
+    EXPECT_EQ (state (e).shownAshHeap, 0.0f);
 
     runFed (e, p, tickDt, 15.0f);
-    EXPECT_GT (Probe::lastAshDrop (e), dropped + 2.5);
-    EXPECT_LT (Probe::ashFall (e), 1.0f);
+    EXPECT_GT (state (e).lastAshDrop, dropped + 2.5);
+    EXPECT_LT (state (e).ashFall, 1.0f);
 }
 
 TEST (EditorAnimations, ScrewsFlyToTheFloorAndReturnIn018Seconds)
 {
     Rig rig (95.0f);
     auto& e = rig.e();
-    ASSERT_EQ (Probe::screwFall (e), 1.0f);
+    ASSERT_EQ (state (e).screwFall, 1.0f);
 
     // The flight ends on the landing point at its final angle.
     for (int i = 0; i < 2; ++i)
     {
-        const auto place = Probe::entry (e, "screw" + juce::String (i));
-        const auto floor = Probe::entry (e, "screwFloor" + juce::String (i));
-        const auto end = Probe::screwTransform (e, i, 1.0f);
+        const auto place = entry (e, "screw" + juce::String (i));
+        const auto floor = entry (e, "screwFloor" + juce::String (i));
+        const auto end = e.sceneModel().screwTransform (i, 1.0f);
         const auto centre = place.getCentre().transformedBy (end);
         EXPECT_NEAR (centre.x, floor.getX(), 1.0e-3f);
         EXPECT_NEAR (centre.y, floor.getY(), 1.0e-3f);
         EXPECT_NEAR (std::atan2 (end.mat10, end.mat00) * 180.0f / juce::MathConstants<float>::pi, floor.getWidth(), 1.0e-3f);
-        EXPECT_TRUE (Probe::screwTransform (e, i, 0.0f).isIdentity());
+        EXPECT_TRUE (e.sceneModel().screwTransform (i, 0.0f).isIdentity());
     }
-    EXPECT_TRUE (Probe::screwBounds (e, 0.0f).isEmpty());
+    EXPECT_TRUE (e.sceneModel().screwBounds (0.0f).isEmpty());
 
     setSqueeze (rig.processor, 80.0f);
-    Probe::tickScene (e, 0.09f);
-    EXPECT_EQ (Probe::shownLevel (e), 4);
-    EXPECT_NEAR (Probe::shownScrewFall (e), 0.5f, 1.0e-5f);
-    Probe::tickScene (e, 0.1f);
-    EXPECT_EQ (Probe::shownScrewFall (e), 0.0f);
+    e.tickScene (0.09f);
+    EXPECT_EQ (state (e).shownLevel, 4);
+    EXPECT_NEAR (state (e).shownScrewFall, 0.5f, 1.0e-5f);
+    e.tickScene (0.1f);
+    EXPECT_EQ (state (e).shownScrewFall, 0.0f);
 
     // Back to level 5 once the running dissolve has ended.
     setSqueeze (rig.processor, 100.0f);
-    Probe::tickScene (e, 0.2f);
-    EXPECT_EQ (Probe::screwFall (e), 0.0f);
-    Probe::tickScene (e, 0.05f);
-    EXPECT_NEAR (Probe::screwFall (e), 0.05f / 0.18f, 1.0e-5f) << "they leave with the box's level, not the dissolve";
+    e.tickScene (0.2f);
+    EXPECT_EQ (state (e).screwFall, 0.0f);
+    e.tickScene (0.05f);
+    EXPECT_NEAR (state (e).screwFall, 0.05f / 0.18f, 1.0e-5f) << "they leave with the box's level, not the dissolve";
 }
 
 TEST (EditorAnimations, MothMovesEveryFewSecondsOfActiveTime)
@@ -127,35 +127,35 @@ TEST (EditorAnimations, MothMovesEveryFewSecondsOfActiveTime)
     juce::Random replica (0x54657373);
 
     runFed (e, p, 9.9, 0.0f);
-    EXPECT_EQ (Probe::mothMove (e), 0);
+    EXPECT_EQ (state (e).mothMove, 0);
 
     runFed (e, p, 0.2, 0.0f);
     const int k = replica.nextInt (4);
     const float lengths[] = { 1.2f, 0.6f, 0.9f, 1.0f };
-    ASSERT_EQ (Probe::mothMove (e), k + 1);
-    EXPECT_EQ (Probe::mothMoveLength (e), lengths[k]);
+    ASSERT_EQ (state (e).mothMove, k + 1);
+    EXPECT_EQ (state (e).mothMoveLength, lengths[k]);
 
     bool posed = false;
-    while (Probe::mothMove (e) != 0)
+    while (state (e).mothMove != 0)
     {
         runFed (e, p, tickDt, 0.0f);
-        posed = posed || Probe::mothWingAngle (e) != 0.0f || Probe::mothLegAngle (e) != 0.0f || Probe::mothShift (e) != 0.0f;
+        posed = posed || state (e).mothWingAngle != 0.0f || state (e).mothLegAngle != 0.0f || state (e).mothShift != 0.0f;
     }
     EXPECT_TRUE (posed);
-    EXPECT_EQ (Probe::mothWingAngle (e), 0.0f);
-    EXPECT_EQ (Probe::mothLegAngle (e), 0.0f);
-    EXPECT_EQ (Probe::mothShift (e), 0.0f);
-    const double gap = Probe::nextMothTime (e) - Probe::activeClock (e);
+    EXPECT_EQ (state (e).mothWingAngle, 0.0f);
+    EXPECT_EQ (state (e).mothLegAngle, 0.0f);
+    EXPECT_EQ (state (e).mothShift, 0.0f);
+    const double gap = state (e).nextMothTime - state (e).activeClock;
     EXPECT_NEAR (gap, 10.0 + 3.0 * (2.0 * replica.nextFloat() - 1.0), 1.0e-6);
 
     // A move cut short by silence is dropped and the schedule kept.
     runFed (e, p, gap + 0.1, 0.0f);
-    ASSERT_NE (Probe::mothMove (e), 0);
-    const double next = Probe::nextMothTime (e);
+    ASSERT_NE (state (e).mothMove, 0);
+    const double next = state (e).nextMothTime;
     runStale (e, 0.25);
-    EXPECT_EQ (Probe::mothMove (e), 0);
-    EXPECT_EQ (Probe::mothWingAngle (e) + Probe::mothLegAngle (e) + Probe::mothShift (e), 0.0f);
-    EXPECT_EQ (Probe::nextMothTime (e), next);
+    EXPECT_EQ (state (e).mothMove, 0);
+    EXPECT_EQ (state (e).mothWingAngle + state (e).mothLegAngle + state (e).mothShift, 0.0f);
+    EXPECT_EQ (state (e).nextMothTime, next);
     runFed (e, p, tickDt, 0.0f);
-    EXPECT_NE (Probe::mothMove (e), 0) << "a new move starts as soon as the scene is active again";
+    EXPECT_NE (state (e).mothMove, 0) << "a new move starts as soon as the scene is active again";
 }

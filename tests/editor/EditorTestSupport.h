@@ -1,5 +1,5 @@
-// Shared helpers for the editor suites and benchmarks: reach into the editor's state, drive its ticks with a
-// chosen dt, feed the processor's meters, record repaint requests and build altered art.
+// Shared helpers for the editor suites and benchmarks: read the scene's state, drive its ticks with a chosen
+// dt, feed the processor's meters, record repaint requests and build altered art.
 #pragma once
 
 #include "common/TessockArtSource.h"
@@ -9,124 +9,38 @@
 #include <string>
 #include <vector>
 
-#define TESSOCK_PROBE_FIELD(name) \
-    static auto& name (TessockEditor& e) { return e.name; }
-
-struct TessockEditorProbe
-{
-    static void tickScene (TessockEditor& e, float dt) { e.tickScene (dt); }
-    static void tickPlain (TessockEditor& e, float dt) { e.tickPlain (dt); }
-    static void onTick (TessockEditor& e) { e.onTick(); }
-    static void updateDissolveMask (TessockEditor& e, float f) { e.updateDissolveMask (f); }
-    static void updatePuffMask (TessockEditor& e, float a) { e.updatePuffMask (a); }
-    static juce::AffineTransform screwTransform (TessockEditor& e, int i, float p) { return e.screwTransform (i, p); }
-    static juce::Rectangle<float> screwBounds (TessockEditor& e, float p) { return e.screwBounds (p); }
-    static juce::Rectangle<float> entry (TessockEditor& e, const juce::String& n) { return e.entry (n); }
-    static juce::Point<float> point (TessockEditor& e, const juce::String& n) { return e.point (n); }
-    static juce::Point<float> hazeOffset (double t) { return TessockEditor::hazeOffset (t); }
-    static float hazeAlpha (double t) { return TessockEditor::hazeAlpha (t); }
-    static juce::Rectangle<float> ashClip (TessockEditor& e) { return e.ashClip(); }
-    static juce::Rectangle<float> plumeBounds (TessockEditor& e, double t) { return e.plumeBounds (t); }
-    static void repaintDesign (TessockEditor& e, juce::Rectangle<float> r) { e.repaintDesign (r); }
-    static void drawLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
-                           juce::AffineTransform t, float a) { e.drawLayer (g, n, r, t, a); }
-    static void drawSparseLayer (TessockEditor& e, juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r,
-                                 juce::AffineTransform t, float a) { e.drawSparseLayer (g, n, r, t, a); }
-    static void drawMasked (TessockEditor& e, juce::Graphics& g, const juce::String& n, const juce::Image& mask)
-    {
-        e.drawMasked (g, n, mask);
-    }
-    static void stretchMask (const juce::Image& mask, const juce::AffineTransform& toDevice, juce::Rectangle<int> area,
-                             juce::Image& out)
-    {
-        TessockEditor::stretchMask (mask, toDevice, toDevice.inverted(), area, out);
-    }
-
-    static void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
-                          float opacity)
-    {
-        TessockEditor::resample (out, picture, e.outlineFor (picture), t, opacity);
-    }
-    static const zell::ArtImage* picture (TessockEditor& e, const juce::String& name) { return e.artSet.find (name); }
-
-    TESSOCK_PROBE_FIELD (knob)
-    TESSOCK_PROBE_FIELD (glow)
-    TESSOCK_PROBE_FIELD (dial)
-    TESSOCK_PROBE_FIELD (blank)
-    TESSOCK_PROBE_FIELD (readout)
-    TESSOCK_PROBE_FIELD (sepiaLook)
-    TESSOCK_PROBE_FIELD (ticker)
-    TESSOCK_PROBE_FIELD (dialAttachment)
-    TESSOCK_PROBE_FIELD (plainStrip)
-    TESSOCK_PROBE_FIELD (motes)
-    TESSOCK_PROBE_FIELD (plainHeldDb)
-    TESSOCK_PROBE_FIELD (clock)
-    TESSOCK_PROBE_FIELD (activeClock)
-    TESSOCK_PROBE_FIELD (staleTicks)
-    TESSOCK_PROBE_FIELD (meterReductionDb)
-    TESSOCK_PROBE_FIELD (meterInputDb)
-    TESSOCK_PROBE_FIELD (meterOutputDb)
-    TESSOCK_PROBE_FIELD (shownReductionDb)
-    TESSOCK_PROBE_FIELD (knobAngle)
-    TESSOCK_PROBE_FIELD (levelTarget)
-    TESSOCK_PROBE_FIELD (shownLevel)
-    TESSOCK_PROBE_FIELD (previousLevel)
-    TESSOCK_PROBE_FIELD (boxFade)
-    TESSOCK_PROBE_FIELD (dissolveNoise)
-    TESSOCK_PROBE_FIELD (dissolveMask)
-    TESSOCK_PROBE_FIELD (cheekField)
-    TESSOCK_PROBE_FIELD (puffMask)
-    TESSOCK_PROBE_FIELD (puff)
-    TESSOCK_PROBE_FIELD (shownPuff)
-    TESSOCK_PROBE_FIELD (plume)
-    TESSOCK_PROBE_FIELD (shownPlume)
-    TESSOCK_PROBE_FIELD (haze)
-    TESSOCK_PROBE_FIELD (shownHaze)
-    TESSOCK_PROBE_FIELD (lampLit)
-    TESSOCK_PROBE_FIELD (shownLampLit)
-    TESSOCK_PROBE_FIELD (needle)
-    TESSOCK_PROBE_FIELD (shownNeedle)
-    TESSOCK_PROBE_FIELD (lastAshDrop)
-    TESSOCK_PROBE_FIELD (ashFall)
-    TESSOCK_PROBE_FIELD (shownAshHeap)
-    TESSOCK_PROBE_FIELD (ashLanded)
-    TESSOCK_PROBE_FIELD (screwFall)
-    TESSOCK_PROBE_FIELD (shownScrewFall)
-    TESSOCK_PROBE_FIELD (mothMove)
-    TESSOCK_PROBE_FIELD (mothMoveTime)
-    TESSOCK_PROBE_FIELD (mothMoveLength)
-    TESSOCK_PROBE_FIELD (nextMothTime)
-    TESSOCK_PROBE_FIELD (mothWingAngle)
-    TESSOCK_PROBE_FIELD (mothLegAngle)
-    TESSOCK_PROBE_FIELD (mothShift)
-    TESSOCK_PROBE_FIELD (nextBlinkTime)
-    TESSOCK_PROBE_FIELD (blinkUntil)
-    TESSOCK_PROBE_FIELD (eyesClosed)
-    TESSOCK_PROBE_FIELD (lastTickMs)
-    TESSOCK_PROBE_FIELD (spokenDb)
-    TESSOCK_PROBE_FIELD (sceneCache)
-    TESSOCK_PROBE_FIELD (sceneCacheTransform)
-    TESSOCK_PROBE_FIELD (drawingSceneCache)
-    TESSOCK_PROBE_FIELD (composeFrames)
-    TESSOCK_PROBE_FIELD (blitLayers)
-
-    // Drops the plume layers and the composed frame, as a newly opened editor has neither.
-    static void forgetPlumeLayersAndFrame (TessockEditor& e)
-    {
-        for (auto& layer : e.plumeLayers)
-        {
-            layer.image = layer.storage = {};
-            layer.shown.clear();
-        }
-        e.plumeLayersClock = -1.0;
-        e.sceneFrame = {};
-    }
-};
-
 namespace editortest
 {
-using Probe = TessockEditorProbe;
 constexpr float tickDt = 1.0f / 60.0f;
+
+/** The scene's state as the last tick left it. */
+inline const SceneState& state (const TessockEditor& e) { return e.sceneModel().state(); }
+inline juce::Rectangle<float> entry (const TessockEditor& e, const juce::String& name)
+{
+    return e.sceneModel().layout().entry (name);
+}
+inline juce::Point<float> point (const TessockEditor& e, const juce::String& name)
+{
+    return e.sceneModel().layout().point (name);
+}
+
+/** Resamples a picture as the compositor does for its plumes, with a chosen kernel set or its own. */
+inline void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
+                      float opacity, const tessockpixels::PixelKernels* kernels = nullptr)
+{
+    auto& c = e.sceneCompositor();
+    SceneCompositor::resample (kernels != nullptr ? *kernels : c.kernels(), out, picture, c.outlineFor (picture), t, opacity);
+}
+
+/** The editor's one child of type T, or null (the editor's own components are its children). */
+template <typename T>
+T* child (TessockEditor& e)
+{
+    for (auto* c : e.getChildren())
+        if (auto* found = dynamic_cast<T*> (c))
+            return found;
+    return nullptr;
+}
 
 /** Records every repaint request that reaches the editor (through its cached-image hook). */
 class RepaintRecorder : public juce::CachedComponentImage
@@ -176,7 +90,17 @@ inline void runFed (TessockEditor& e, TessockProcessor& p, double seconds, float
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
     {
         feed (p, reductionDb, inputPeak, outputPeak);
-        Probe::tickScene (e, tickDt);
+        e.tickScene (tickDt);
+    }
+}
+
+/** Ticks the scene with loud blocks until the eyes close, for at most 10 s (at level 0 they never do). */
+inline void runUntilBlink (TessockEditor& e, TessockProcessor& p, float reductionDb = 12.0f)
+{
+    for (int i = 0; i < 60 * 10 && ! state (e).eyesClosed; ++i)
+    {
+        feed (p, reductionDb, 0.8f, 0.9f);
+        e.tickScene (tickDt);
     }
 }
 
@@ -184,7 +108,7 @@ inline void runFed (TessockEditor& e, TessockProcessor& p, double seconds, float
 inline void runStale (TessockEditor& e, double seconds)
 {
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
-        Probe::tickScene (e, tickDt);
+        e.tickScene (tickDt);
 }
 
 /** The product's art with some pictures left out and, optionally, another layout document. */

@@ -59,21 +59,24 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
     Rig rig;
     auto& e = rig.e();
     EXPECT_TRUE (e.hasSceneArt());
-    EXPECT_EQ (Probe::dial (e).getParentComponent(), &e);
-    EXPECT_EQ (Probe::knob (e).getParentComponent(), nullptr);
-    EXPECT_TRUE (Probe::glow (e).sceneDrawn);
-    EXPECT_EQ (Probe::ticker (e).getTimerInterval(), 16);
-    EXPECT_EQ (Probe::readout (e).getParentComponent(), &e);
-    EXPECT_FALSE (Probe::readout (e).isVisible());
-    EXPECT_NE (Probe::dialAttachment (e), nullptr);
+    auto* dial = child<TessockEditor::RoundDial> (e);
+    ASSERT_NE (dial, nullptr);
+    EXPECT_EQ (child<zell::Knob> (e), nullptr);
+    ASSERT_NE (child<TessockEditor::Glow> (e), nullptr);
+    EXPECT_TRUE (child<TessockEditor::Glow> (e)->sceneDrawn);
+    EXPECT_EQ (e.tickIntervalMs(), 16);
+    ASSERT_NE (child<zell::DevReadout> (e), nullptr);
+    EXPECT_FALSE (child<zell::DevReadout> (e)->isVisible());
+    setSqueeze (rig.processor, 55.0f);
+    EXPECT_NEAR (dial->getValue(), 55.0, 1.0e-4) << "attached to the parameter";
 
     // Laid out over the knob and lamp pictures, through the content transform; still invisible.
     e.setSize (1120, 630);
-    EXPECT_EQ (&Probe::dial (e).getLookAndFeel(), &Probe::blank (e));
-    const auto hit = Probe::entry (e, "knobHit").transformedBy (e.designTransform()).getSmallestIntegerContainer();
-    EXPECT_EQ (Probe::dial (e).getBounds(), hit);
-    EXPECT_EQ (Probe::glow (e).getBounds(),
-               Probe::entry (e, "lamp").transformedBy (e.designTransform()).getSmallestIntegerContainer());
+    EXPECT_NE (dynamic_cast<TessockEditor::Blank*> (&dial->getLookAndFeel()), nullptr);
+    const auto hit = entry (e, "knobHit").transformedBy (e.designTransform()).getSmallestIntegerContainer();
+    EXPECT_EQ (dial->getBounds(), hit);
+    EXPECT_EQ (child<TessockEditor::Glow> (e)->getBounds(),
+               entry (e, "lamp").transformedBy (e.designTransform()).getSmallestIntegerContainer());
 }
 
 TEST (EditorFaces, AnyMissingDecidingPictureGivesThePlainFace)
@@ -83,20 +86,22 @@ TEST (EditorFaces, AnyMissingDecidingPictureGivesThePlainFace)
         Rig rig (40.0f, artWithout ({ missing }));
         auto& e = rig.e();
         EXPECT_FALSE (e.hasSceneArt()) << missing;
-        EXPECT_EQ (Probe::knob (e).getParentComponent(), &e);
-        EXPECT_TRUE (Probe::knob (e).isVisible());
-        EXPECT_EQ (Probe::dial (e).getParentComponent(), nullptr) << "the dial is never added";
-        EXPECT_FALSE (Probe::glow (e).sceneDrawn);
-        EXPECT_EQ (Probe::ticker (e).getTimerInterval(), 33);
-        EXPECT_EQ (&Probe::knob (e).slider.getLookAndFeel(), &Probe::sepiaLook (e));
-        EXPECT_EQ (Probe::sepiaLook (e).art, &e.artSet);
+        auto* knob = child<zell::Knob> (e);
+        ASSERT_NE (knob, nullptr);
+        EXPECT_TRUE (knob->isVisible());
+        EXPECT_EQ (child<TessockEditor::RoundDial> (e), nullptr) << "the dial is never added";
+        EXPECT_FALSE (child<TessockEditor::Glow> (e)->sceneDrawn);
+        EXPECT_EQ (e.tickIntervalMs(), 33);
+        const auto* sepia = dynamic_cast<TessockEditor::SepiaLook*> (&knob->slider.getLookAndFeel());
+        ASSERT_NE (sepia, nullptr);
+        EXPECT_EQ (sepia->art, &e.artSet);
 
         // The same 36 dots every time.
-        ASSERT_EQ (Probe::motes (e).size(), 36u);
+        ASSERT_EQ (e.plainDots().size(), 36u);
         juce::Random replica (0x5700D057);
         const float r[] = { replica.nextFloat(), replica.nextFloat(), replica.nextFloat(), replica.nextFloat(),
                             replica.nextFloat() };
-        const auto& first = Probe::motes (e).front();
+        const auto& first = e.plainDots().front();
         EXPECT_EQ (first.x, r[0]);
         EXPECT_EQ (first.y, 0.12f + 0.76f * r[1]);
         EXPECT_EQ (first.size, 1.3f + 1.7f * r[2] * r[3]);
@@ -112,13 +117,13 @@ TEST (EditorFaces, ThePlainFaceLaysOutKnobLightAndStrip)
     Rig rig (40.0f, artWithout ({ "haze" }));
     auto& e = rig.e();
     e.setSize (560, 420);
-    EXPECT_EQ (Probe::plainStrip (e), juce::Rectangle<int> (0, 0, 560, 40));
-    EXPECT_EQ (Probe::knob (e).getBounds(), juce::Rectangle<int> (43, 105, 250, 250));
-    EXPECT_EQ (Probe::glow (e).getBounds(), juce::Rectangle<int> (343, 125, 209, 209));
+    EXPECT_EQ (e.plainDotStrip(), juce::Rectangle<int> (0, 0, 560, 40));
+    EXPECT_EQ (child<zell::Knob> (e)->getBounds(), juce::Rectangle<int> (43, 105, 250, 250));
+    EXPECT_EQ (child<TessockEditor::Glow> (e)->getBounds(), juce::Rectangle<int> (343, 125, 209, 209));
 
     e.setSize (1120, 630); // content (140, 0, 840, 630), scale 1.5
-    EXPECT_EQ (Probe::plainStrip (e), juce::Rectangle<int> (140, 0, 840, 60));
-    EXPECT_EQ (Probe::knob (e).getBounds().getWidth(), 375);
+    EXPECT_EQ (e.plainDotStrip(), juce::Rectangle<int> (140, 0, 840, 60));
+    EXPECT_EQ (child<zell::Knob> (e)->getBounds().getWidth(), 375);
 }
 
 TEST (EditorFaces, ThePlainLightHoldsTheReductionAndFades)
@@ -126,36 +131,37 @@ TEST (EditorFaces, ThePlainLightHoldsTheReductionAndFades)
     Rig rig (40.0f, artWithout ({ "haze" }));
     auto& e = rig.e();
     auto& p = rig.processor;
-    auto& glow = Probe::glow (e);
+    auto& glow = *child<TessockEditor::Glow> (e);
 
     for (int i = 0; i < 10; ++i)
     {
         p.peakReductionDb.store (3.0f);
         p.blockCounter.fetch_add (1);
-        Probe::tickPlain (e, 1.0f / 30.0f);
+        e.tickPlain (1.0f / 30.0f);
     }
     EXPECT_NEAR (glow.getLevel(), std::pow (0.25f, 0.6f), 0.002f);
     EXPECT_EQ (glow.getHelpText(), "Squeezing about 3 decibels.");
 
     p.peakReductionDb.store (15.0f);
     p.blockCounter.fetch_add (1);
-    Probe::tickPlain (e, 1.0f / 30.0f);
+    e.tickPlain (1.0f / 30.0f);
     EXPECT_EQ (glow.getLevel(), 1.0f);
 
     // Five ticks without a block still take the peak; the sixth treats the audio as stopped.
     for (int i = 0; i < 5; ++i)
     {
         p.peakReductionDb.store (15.0f);
-        Probe::tickPlain (e, 1.0f / 30.0f);
+        e.tickPlain (1.0f / 30.0f);
     }
-    EXPECT_EQ (Probe::plainHeldDb (e), 15.0f);
+    EXPECT_EQ (glow.getHelpText(), "Squeezing about 15 decibels.") << "15 dB held";
     p.peakReductionDb.store (15.0f);
-    Probe::tickPlain (e, 0.12f);
-    EXPECT_NEAR (Probe::plainHeldDb (e), 15.0f * std::exp (-1.0f), 1.0e-3f);
+    e.tickPlain (0.12f);
+    // Held 15 e^-1 dB, shown as (held / 12)^0.6.
+    EXPECT_NEAR (glow.getLevel(), std::pow (15.0f * std::exp (-1.0f) / 12.0f, 0.6f), 1.0e-3f);
+    EXPECT_EQ (glow.getHelpText(), "Squeezing about 6 decibels.");
 
     for (int i = 0; i < 60; ++i)
-        Probe::tickPlain (e, 1.0f / 30.0f);
-    EXPECT_EQ (Probe::plainHeldDb (e), 0.0f);
+        e.tickPlain (1.0f / 30.0f);
     EXPECT_EQ (glow.getLevel(), 0.0f);
     EXPECT_EQ (glow.getHelpText(), "Not squeezing.");
 }
@@ -164,8 +170,10 @@ TEST (EditorFaces, DialAndLightSpeakToScreenReaders)
 {
     Rig rig;
     auto& e = rig.e();
-    auto& dial = Probe::dial (e);
-    auto& knob = Probe::knob (e);
+    auto& dial = *child<TessockEditor::RoundDial> (e);
+    // The kit knob is a child on the plain face only; its texts are the same on both.
+    Rig plain (40.0f, artWithout ({ "haze" }));
+    auto& knob = *child<zell::Knob> (plain.e());
 
     EXPECT_TRUE (knob.slider.getHelpText().endsWith ("Double-click to reset."));
     EXPECT_EQ (knob.slider.getDescription(), "How hard Tessock squeezes, 0 to 100. Threshold and make-up move together.");
@@ -180,7 +188,7 @@ TEST (EditorFaces, DialAndLightSpeakToScreenReaders)
     EXPECT_EQ (dial.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ (dial.getTextBoxPosition(), juce::Slider::NoTextBox);
 
-    auto& glow = Probe::glow (e);
+    auto& glow = *child<TessockEditor::Glow> (e);
     EXPECT_EQ (glow.getTitle(), "Squeeze light");
     EXPECT_EQ (glow.getDescription(), "Glows brighter the harder Tessock is squeezing.");
     const auto handler = glow.createAccessibilityHandler();
@@ -196,7 +204,7 @@ TEST (EditorFaces, DoubleClickAndAltClickResetTheSqueeze)
 {
     Rig rig (70.0f);
     auto& e = rig.e();
-    auto& dial = Probe::dial (e);
+    auto& dial = *child<TessockEditor::RoundDial> (e);
     auto* raw = rig.processor.parameters.getRawParameterValue ("squeeze");
     EXPECT_NEAR (dial.getValue(), 70.0, 1.0e-4);
 
@@ -304,9 +312,9 @@ TEST (EditorFallbacks, MissingLayoutEntriesDrawAndTickWithoutHarm)
     Rig rig (100.0f, artWithout ({}, layout));
     auto& e = rig.e();
     ASSERT_TRUE (e.hasSceneArt());
-    EXPECT_EQ (Probe::point (e, "needlePivot"), juce::Point<float>());
-    EXPECT_TRUE (Probe::screwBounds (e, 0.5f).isEmpty()) << "no screw count, no screws";
-    EXPECT_EQ (Probe::dissolveNoise (e).getWidth(), 8);
+    EXPECT_EQ (point (e, "needlePivot"), juce::Point<float>());
+    EXPECT_TRUE (e.sceneModel().screwBounds (0.5f).isEmpty()) << "no screw count, no screws";
+    EXPECT_EQ (state (e).dissolveNoise.getWidth(), 8);
 
     auto& recorder = *new RepaintRecorder();
     e.setVisible (true);
@@ -315,11 +323,11 @@ TEST (EditorFallbacks, MissingLayoutEntriesDrawAndTickWithoutHarm)
     {
         setSqueeze (rig.processor, (float) ((i * 13) % 101));
         feed (rig.processor, (i / 30) % 2 == 0 ? 15.0f : 0.0f, 0.7f, 0.9f);
-        Probe::tickScene (e, tickDt);
+        e.tickScene (tickDt);
         if (i % 50 == 0)
             paintEditor (e, 1.0f);
     }
-    EXPECT_EQ (maxValue (Probe::puffMask (e)), 0) << "no cheeks, no puff";
+    EXPECT_EQ (maxValue (state (e).puffMask), 0) << "no cheeks, no puff";
     for (const auto& area : recorder.areas)
         EXPECT_TRUE (e.getContentBounds().contains (area));
 }
@@ -328,7 +336,7 @@ TEST (EditorFallbacks, NoiseWithoutACalmZoneIsSpreadEvenly)
 {
     const juce::String layout = R"({ "layout": { "box": [35, 104, 384, 181] } })";
     Rig rig (40.0f, artWithout ({}, layout.toRawUTF8()));
-    const auto& noise = Probe::dissolveNoise (rig.e());
+    const auto& noise = state (rig.e()).dissolveNoise;
     ASSERT_EQ (noise.getWidth(), 192);
     int histogram[256] = {};
     for (int y = 0; y < noise.getHeight(); ++y)
@@ -346,14 +354,21 @@ TEST (EditorFallbacks, AMissingLevelLidDrawsTheGenericLidIntoTheEye)
     Rig rig (65.0f, artWithout ({ "lidL60" }));
     auto& e = rig.e();
     ASSERT_TRUE (e.hasSceneArt());
-    ASSERT_EQ (Probe::shownLevel (e), 3);
+    ASSERT_EQ (state (e).shownLevel, 3);
     e.setSize (560, 420);
 
-    const auto open = paintEditor (e, 1.0f);
-    Probe::eyesClosed (e) = true;
-    Probe::sceneCache (e) = {}; // changed behind the ticks' back: drop the cached scene
+    // Heavy reduction keeps the haze away, so between the last tick with the eyes open and the
+    // first with them closed only the blink (and a little puff) changes round the eye.
+    juce::Image open;
+    for (int tick = 0; tick < 60 * 10 && ! state (e).eyesClosed; ++tick)
+    {
+        open = paintEditor (e, 1.0f);
+        feed (rig.processor, 30.0f, 0.9f, 0.9f);
+        e.tickScene (tickDt);
+    }
+    ASSERT_TRUE (state (e).eyesClosed);
     const auto closed = paintEditor (e, 1.0f);
-    const auto eye = Probe::entry (e, "eyeL60").getSmallestIntegerContainer();
+    const auto eye = entry (e, "eyeL60").getSmallestIntegerContainer();
     EXPECT_GT (differingPixels (open, closed, eye), eye.getWidth() * eye.getHeight() / 2);
 }
 
@@ -365,8 +380,7 @@ TEST (EditorPaint, EveryLevelPaintsAtOneAndThreeTimes)
         auto& e = rig.e();
         e.setSize (560, 420);
         runFed (e, rig.processor, 1.5, 12.0f, 0.8f, 0.9f);
-        Probe::eyesClosed (e) = true;
-        Probe::sceneCache (e) = {};
+        runUntilBlink (e, rig.processor);
         for (float scale : { 1.0f, 3.0f })
         {
             const auto image = paintEditor (e, scale);

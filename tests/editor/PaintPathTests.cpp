@@ -2,7 +2,6 @@
 // clipped to their opaque outline, masks stretched to device pixels, masked pictures blitted,
 // rows blended and the composed frame.
 #include "EditorTestSupport.h"
-#include "audio/CpuDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +27,16 @@ std::pair<int, int> compare (const juce::Image& a, const juce::Image& b, int sla
     return { worst, over };
 }
 
+// Every kernel set this processor runs, the plain one first.
+std::vector<const tessockpixels::PixelKernels*> kernelSets()
+{
+    std::vector<const tessockpixels::PixelKernels*> sets { &tessockpixels::PixelKernels::plain() };
+    for (const auto* wide : { tessockpixels::PixelKernels::sse2(), tessockpixels::PixelKernels::avx2() })
+        if (wide != nullptr)
+            sets.push_back (wide);
+    return sets;
+}
+
 juce::Image canvas (int w, int h, juce::Colour fill)
 {
     juce::Image image (juce::Image::ARGB, w, h, false);
@@ -41,8 +50,8 @@ TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto rect = Probe::entry (e, "plume");
-    const auto root = Probe::point (e, "plumeRoot");
+    const auto rect = entry (e, "plume");
+    const auto root = point (e, "plumeRoot");
 
     // Turned, shrunk and moved as the plumes are, at one and three times, over an opaque scene.
     for (float scale : { 1.0f, 3.0f })
@@ -58,12 +67,12 @@ TEST (EditorPaintPaths, APictureClippedToItsOutlineDrawsLikeTheWholePicture)
                 {
                     juce::Graphics g (whole);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    Probe::drawLayer (e, g, "plume", rect, t, 0.7f);
+                    e.sceneCompositor().drawLayer ({ g }, "plume", rect, t, 0.7f);
                 }
                 {
                     juce::Graphics g (sparse);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    Probe::drawSparseLayer (e, g, "plume", rect, t, 0.7f);
+                    e.sceneCompositor().drawSparseLayer (g, "plume", rect, t, 0.7f);
                 }
                 const auto [worst, over] = compare (whole, sparse, 1);
                 EXPECT_LE (worst, 3) << scale << "x, " << turn << " degrees, size " << size;
@@ -78,7 +87,7 @@ TEST (EditorPaintPaths, OurResamplingMatchesTheRenderers)
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto* art = Probe::picture (e, "plume");
+    const auto* art = e.artSet.find ("plume");
     ASSERT_NE (art, nullptr);
 
     // The plume's resolutions turned, shrunk and moved as the plumes are, and a plain picture cut
@@ -99,7 +108,7 @@ TEST (EditorPaintPaths, OurResamplingMatchesTheRenderers)
                     g.setOpacity (opacity);
                     g.drawImageTransformed (image, t);
                 }
-                Probe::resample (e, ours, image, t, opacity);
+                resample (e, ours, image, t, opacity);
 
                 // A step where the renderer starts a run or rounds its sample points differently,
                 // a few more along the picture's turned edges.
@@ -132,7 +141,7 @@ TEST (EditorPaintPaths, StretchedMasksMatchTheRenderersResampling)
             g.drawImageTransformed (mask, toDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
         }
         juce::Image stretched (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-        Probe::stretchMask (mask, toDevice, area, stretched);
+        SceneCompositor::stretchMask (tessockpixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, stretched);
 
         // Inside, the same bilinear steps up to rounding; along the edge the coverage is estimated.
         const juce::Image::BitmapData a (reference, juce::Image::BitmapData::readOnly);
@@ -158,8 +167,8 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
         auto& e = rig.e();
         e.setSize (560, 420);
         runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f); // the puff is out
-        Probe::updateDissolveMask (e, 0.45f);
-        Probe::updatePuffMask (e, 0.35f);
+        e.sceneModel().updateDissolveMask (0.45f);
+        e.sceneModel().updatePuffMask (0.35f);
 
         // Painting once sets up the cache's pixels, which here are the image's own.
         juce::Image warmUp (juce::Image::ARGB, (int) (560 * scale), (int) (420 * scale), true);
@@ -174,22 +183,20 @@ TEST (EditorPaintPaths, MaskedPicturesBlitLikeAClipByTheirMask)
         {
             const bool dissolve = juce::String (which) == "dissolve";
             if (juce::String (which) == "smaller puff")
-                Probe::updatePuffMask (e, 0.12f);
-            const auto& mask = dissolve ? Probe::dissolveMask (e) : Probe::puffMask (e);
+                e.sceneModel().updatePuffMask (0.12f);
+            const auto& mask = dissolve ? state (e).dissolveMask : state (e).puffMask;
             const juce::String picture = dissolve ? "box60" : "puff";
             auto clipped = canvas ((int) (560 * scale), (int) (420 * scale), juce::Colour (0xff304050));
             auto blitted = clipped.createCopy();
             {
                 juce::Graphics g (clipped);
                 g.addTransform (juce::AffineTransform::scale (scale));
-                Probe::drawMasked (e, g, picture, mask);
+                e.sceneCompositor().drawMasked ({ g }, picture, mask);
             }
             {
                 juce::Graphics g (blitted);
-                g.addTransform (Probe::sceneCacheTransform (e));
-                Probe::drawingSceneCache (e) = true;
-                Probe::drawMasked (e, g, picture, mask);
-                Probe::drawingSceneCache (e) = false;
+                g.addTransform (e.sceneCompositor().cacheTransform());
+                e.sceneCompositor().drawMasked ({ g, true }, picture, mask);
             }
             const auto [worst, over] = compare (clipped, blitted, 2);
             EXPECT_LE (worst, 4) << which << " at " << scale << "x";
@@ -215,75 +222,50 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
                                                            (juce::uint8) random.nextInt (256), a));
                     reference.setPixelAt (x, y, juce::Colour (0xff000000u | (juce::uint32) random.nextInt (0x1000000)));
                 }
-            auto blended = reference.createCopy();
+            const auto under = reference.createCopy();
             {
                 juce::Graphics g (reference);
                 g.setOpacity (opacity);
                 g.drawImageAt (source, 0, 0);
             }
+            for (const auto* kernels : kernelSets())
             {
-                const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-                juce::Image::BitmapData to (blended, juce::Image::BitmapData::readWrite);
-                for (int y = 0; y < 3; ++y)
-                    TessockEditor::blendRow (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)),
-                                             reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
-                                             TessockEditor::weightFor (opacity));
-            }
-            // The renderer weights a run's first pixel by a level more than the rest.
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < length; ++x)
+                auto blended = under.createCopy();
                 {
-                    const auto a = reference.getPixelAt (x, y).getPixelARGB(), b = blended.getPixelAt (x, y).getPixelARGB();
-                    const int slack = x == 0 ? 1 : 0;
-                    for (int c = 0; c < 4; ++c)
-                        EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff) - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)), slack)
-                            << "length " << length << ", opacity " << opacity << ", pixel " << x << ", " << y;
+                    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+                    juce::Image::BitmapData to (blended, juce::Image::BitmapData::readWrite);
+                    for (int y = 0; y < 3; ++y)
+                    {
+                        auto* row = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
+                        kernels->blendRow (row, row, reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), length,
+                                           SceneCompositor::weightFor (opacity));
+                    }
                 }
+                // The renderer weights a run's first pixel by a level more than the rest.
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < length; ++x)
+                    {
+                        const auto a = reference.getPixelAt (x, y).getPixelARGB(), b = blended.getPixelAt (x, y).getPixelARGB();
+                        const int slack = x == 0 ? 1 : 0;
+                        for (int c = 0; c < 4; ++c)
+                            EXPECT_LE (std::abs ((int) ((a.getNativeARGB() >> (8 * c)) & 0xff)
+                                                 - (int) ((b.getNativeARGB() >> (8 * c)) & 0xff)),
+                                       slack)
+                                << kernels->name << ", length " << length << ", opacity " << opacity << ", pixel " << x
+                                << ", " << y;
+                    }
+            }
         }
 }
 
-// The eight-pixel rows (where the processor has them) and the four-pixel ones give the same bytes.
-TEST (EditorPaintPaths, WideAndNarrowRowsAgree)
-{
-    juce::Random random (5);
-    for (int length : { 1, 5, 8, 12, 17, 31, 40 })
-        for (juce::uint32 weight : { 256u, 255u, 128u, 3u })
-        {
-            std::vector<juce::uint32> source ((size_t) length), under ((size_t) length);
-            for (int x = 0; x < length; ++x)
-            {
-                const auto a = (juce::uint32) (x % 3 == 0 ? 0 : x % 3 == 1 ? 255 : random.nextInt (256));
-                const auto c = [&] { return (juce::uint32) random.nextInt ((int) a + 1); }; // premultiplied
-                source[(size_t) x] = (a << 24) | (c() << 16) | (c() << 8) | c();
-                under[(size_t) x] = 0xff000000u | (juce::uint32) random.nextInt (0x1000000);
-            }
-            std::vector<juce::uint32> rows[2];
-            std::vector<juce::uint8> packed[2], plain[2];
-            for (int narrow = 0; narrow < 2; ++narrow)
-            {
-                cpudispatch::forceBaseline (narrow == 1);
-                rows[narrow].assign ((size_t) length, 0);
-                packed[narrow].assign ((size_t) (3 * length), 0);
-                plain[narrow].assign ((size_t) (3 * length), 0);
-                TessockEditor::blendRow (rows[narrow].data(), under.data(), source.data(), length, weight);
-                TessockEditor::blendPackRow (packed[narrow].data(), under.data(), source.data(), length, weight);
-                TessockEditor::packRow (plain[narrow].data(), under.data(), length);
-            }
-            cpudispatch::forceBaseline (false);
-            EXPECT_EQ (rows[0], rows[1]) << "length " << length << ", weight " << weight;
-            EXPECT_EQ (packed[0], packed[1]) << "length " << length << ", weight " << weight;
-            EXPECT_EQ (plain[0], plain[1]) << "length " << length;
-        }
-}
-
-// The eight-point resampling (where the processor has it) and the baseline four-point one give
-// the same bytes, and both leave pixels whose taps are all clear as they were.
+// The resampling gives the same bytes with every kernel set, and each leaves pixels whose taps are
+// all clear as they were.
 TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
 {
     Rig rig;
     auto& e = rig.e();
     e.setSize (560, 420);
-    const auto* art = Probe::picture (e, "plume");
+    const auto* art = e.artSet.find ("plume");
     ASSERT_NE (art, nullptr);
 
     for (int resolution : { 1, 3 })
@@ -295,15 +277,16 @@ TEST (EditorPaintPaths, WideAndNarrowResamplingAgree)
                 const auto t = juce::AffineTransform::scale (turn > 0.0f ? 1.3f : 0.6f)
                                    .rotated (turn * juce::MathConstants<float>::pi / 180.0f)
                                    .translated (160.3f * (float) resolution, 20.7f * (float) resolution);
-                juce::Image out[2];
-                for (int narrow = 0; narrow < 2; ++narrow)
+                const auto sets = kernelSets();
+                std::vector<juce::Image> out;
+                for (const auto* kernels : sets)
                 {
-                    cpudispatch::forceBaseline (narrow == 1);
-                    out[narrow] = canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030));
-                    Probe::resample (e, out[narrow], image, t, opacity);
+                    out.push_back (canvas (300 * resolution, 300 * resolution, juce::Colour (0x40102030)));
+                    resample (e, out.back(), image, t, opacity, kernels);
                 }
-                cpudispatch::forceBaseline (false);
-                EXPECT_EQ (compare (out[0], out[1], 0).first, 0) << resolution << "x, " << turn << " degrees, opacity " << opacity;
+                for (size_t i = 1; i < sets.size(); ++i)
+                    EXPECT_EQ (compare (out[0], out[i], 0).first, 0)
+                        << sets[i]->name << ", " << resolution << "x, " << turn << " degrees, opacity " << opacity;
                 EXPECT_GT (compare (out[0], canvas (out[0].getWidth(), out[0].getHeight(), juce::Colour (0x40102030)), 5).second, 1000)
                     << "the picture was drawn at all";
             }
@@ -329,12 +312,12 @@ TEST (EditorPaintPaths, ReusedPlumeLayersHoldOnlyTheCurrentPlumes)
         for (int tick = 0; tick < 60 * 3; ++tick)
         {
             feed (rig.processor, tick % 15 < 3 ? 12.0f : 0.0f, 0.9f, 0.9f);
-            Probe::tickScene (e, tickDt);
+            e.tickScene (tickDt);
             paint (kept);
         }
-        ASSERT_GT (Probe::shownPlume (e), 0.0f);
+        ASSERT_GT (state (e).shownPlume, 0.0f);
 
-        Probe::forgetPlumeLayersAndFrame (e);
+        e.sceneCompositor().forgetPlumeLayersAndFrame();
         juce::Image fresh (juce::Image::ARGB, w, h, true);
         paint (fresh);
         EXPECT_EQ (compare (kept, fresh, 0).first, 0) << scale << "x";
@@ -353,28 +336,31 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
         runFed (e, rig.processor, 3.0, 12.0f, 0.8f, 0.9f);
         setSqueeze (rig.processor, 45.0f);
         runFed (e, rig.processor, 0.1, 12.0f, 0.8f, 0.9f);
-        ASSERT_GT (Probe::shownPlume (e), 0.0f);
-        ASSERT_GT (Probe::shownHaze (e), 0.0f);
-        ASSERT_LT (Probe::boxFade (e), 1.0f);
+        ASSERT_GT (state (e).shownPlume, 0.0f);
+        ASSERT_GT (state (e).shownHaze, 0.0f);
+        ASSERT_LT (state (e).boxFade, 1.0f);
 
         // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
-        auto paint = [&] (bool composed)
+        using Path = SceneCompositor::PaintPath;
+        auto paint = [&] (Path path)
         {
-            Probe::composeFrames (e) = composed;
-            Probe::blitLayers (e) = composed;
-            Probe::sceneCache (e) = {};
+            e.sceneCompositor().setPaintPath (path);
+            e.sceneCompositor().invalidate();
             juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             e.paintEntireComponent (g, false);
             return image;
         };
-        const auto straight = paint (false);
-        const auto composed = paint (true);
-        // The renderer weights the first pixel of each run a level apart from the rest; the frame
-        // weights them all alike.
-        const auto [worst, over] = compare (straight, composed, 0);
-        EXPECT_LE (worst, 1) << scale << "x";
-        EXPECT_LT (over, 3 * straight.getHeight()) << scale << "x";
+        const auto straight = paint (Path::renderer);
+        for (auto path : { Path::composedFrame, Path::cacheAndOverlays })
+        {
+            const auto ours = paint (path);
+            // The renderer weights the first pixel of each run a level apart from the rest; our
+            // blends weight them all alike.
+            const auto [worst, over] = compare (straight, ours, 0);
+            EXPECT_LE (worst, 1) << scale << "x, path " << (int) path;
+            EXPECT_LT (over, 3 * straight.getHeight()) << scale << "x, path " << (int) path;
+        }
     }
 }

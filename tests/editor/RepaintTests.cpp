@@ -73,7 +73,7 @@ TEST (EditorRepaints, AnActiveSceneStaysInsideTheContentAtAnySize)
         {
             setSqueeze (rig.processor, (float) ((i * 7) % 101));
             feed (rig.processor, (i / 20) % 2 == 0 ? 14.0f : 0.0f, 0.7f, (float) (i % 10) / 10.0f);
-            Probe::tickScene (e, tickDt);
+            e.tickScene (tickDt);
         }
 
         const auto content = e.getContentBounds();
@@ -96,8 +96,8 @@ TEST (EditorRepaints, EachTickRepaintsOnlyTheLayersThatChanged)
 
     // The knob alone (the dial over it repaints itself too, inside the same area).
     setSqueeze (rig.processor, 41.0f);
-    Probe::tickScene (e, tickDt);
-    const auto knobArea = expectedArea (e, Probe::entry (e, "knob").expanded (2.0f));
+    e.tickScene (tickDt);
+    const auto knobArea = expectedArea (e, entry (e, "knob").expanded (2.0f));
     ASSERT_FALSE (recorder.areas.empty());
     juce::Rectangle<int> all;
     for (const auto& area : recorder.areas)
@@ -109,26 +109,58 @@ TEST (EditorRepaints, EachTickRepaintsOnlyTheLayersThatChanged)
 
     // Audio starts without reduction: the needle moves and, on this tick of two, the plume
     // (an even number of ticks so far, so this one is a plume tick).
-    Probe::tickScene (e, tickDt);
+    e.tickScene (tickDt);
     recorder.clear();
     feed (rig.processor, 0.0f, 0.5f, 1.0f);
-    Probe::tickScene (e, tickDt);
+    e.tickScene (tickDt);
     EXPECT_EQ (asSet (recorder.areas),
-               asSet ({ expectedArea (e, Probe::entry (e, "meterFace")),
-                        expectedArea (e, Probe::plumeBounds (e, tickDt)) }));
+               asSet ({ expectedArea (e, entry (e, "meterFace")),
+                        expectedArea (e, e.sceneModel().plumeBounds (tickDt)) }));
 
     recorder.clear();
     feed (rig.processor, 0.0f, 0.5f, 1.0f);
-    Probe::tickScene (e, tickDt);
-    EXPECT_EQ (asSet (recorder.areas), asSet ({ expectedArea (e, Probe::entry (e, "meterFace")) }));
+    e.tickScene (tickDt);
+    EXPECT_EQ (asSet (recorder.areas), asSet ({ expectedArea (e, entry (e, "meterFace")) }));
 
     // A level change repaints the box through every step of its dissolve.
     runFed (e, rig.processor, 3.0, 0.0f, 0.5f, 1.0f);
     recorder.clear();
     setSqueeze (rig.processor, 80.0f);
     runFed (e, rig.processor, tickDt, 0.0f, 0.5f, 1.0f);
-    const auto box = expectedArea (e, Probe::entry (e, "box"));
+    const auto box = expectedArea (e, entry (e, "box"));
     EXPECT_EQ (asSet (recorder.areas).count ({ box.getX(), box.getY(), box.getWidth(), box.getHeight() }), 1u);
+}
+
+TEST (EditorRepaints, ABlinkRepaintsTheEyesAndLidsAsTheyCloseAndOpen)
+{
+    // At every level that blinks: the tick that closes the eyes and the one that opens them
+    // repaint the union of both eyes and both lids of the shown level (the generic lids are drawn
+    // into the eyes' rectangles, so both count).
+    for (float squeeze : { 20.0f, 40.0f, 60.0f, 80.0f, 100.0f })
+    {
+        Rig rig (squeeze);
+        auto& e = rig.e();
+        e.setSize (1120, 630);
+        auto& recorder = record (e);
+        const juce::String n (20 * state (e).shownLevel);
+        const auto eyes = expectedArea (e, entry (e, "eyeL" + n).getUnion (entry (e, "eyeR" + n))
+                                               .getUnion (entry (e, "lidL" + n))
+                                               .getUnion (entry (e, "lidR" + n)));
+        int changes = 0;
+        for (int tick = 0; tick < 60 * 5 && changes < 2; ++tick)
+        {
+            const bool closedBefore = state (e).eyesClosed;
+            recorder.clear();
+            feed (rig.processor, 0.0f, 0.5f, 0.5f);
+            e.tickScene (tickDt);
+            if (state (e).eyesClosed == closedBefore)
+                continue;
+            ++changes;
+            EXPECT_EQ (asSet (recorder.areas).count ({ eyes.getX(), eyes.getY(), eyes.getWidth(), eyes.getHeight() }), 1u)
+                << "squeeze " << squeeze << (closedBefore ? ", eyes opening" : ", eyes closing");
+        }
+        EXPECT_EQ (changes, 2) << "a whole blink within 5 s, squeeze " << squeeze;
+    }
 }
 
 TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
@@ -138,9 +170,9 @@ TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
     e.setSize (1120, 630);
     auto& recorder = record (e);
 
-    Probe::repaintDesign (e, { 510.0f, 370.0f, 44.0f, 44.0f });
-    Probe::repaintDesign (e, { 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
-    Probe::repaintDesign (e, { -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
+    e.repaintDesign ({ 510.0f, 370.0f, 44.0f, 44.0f });
+    e.repaintDesign ({ 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
+    e.repaintDesign ({ -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
     ASSERT_EQ (recorder.areas.size(), 1u);
     EXPECT_EQ (recorder.areas[0], juce::Rectangle<int> (905 - 2, 555 - 2, 66 + 4, 66 + 4));
 }
@@ -177,7 +209,7 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
                 setSqueeze (rig.processor, (tick / 150) % 2 == 0 ? 95.0f : 60.0f);
             recorder.clear();
             feed (rig.processor, step < 3 ? 14.0f - 3.0f * (float) step : 0.0f, step < 6 ? 0.9f : 0.05f, 0.5f + 0.05f * (float) step);
-            Probe::tickScene (e, tickDt);
+            e.tickScene (tickDt);
 
             juce::RectangleList<int> dirty;
             for (const auto& area : recorder.areas)
@@ -187,7 +219,7 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
 
             if (tick % 105 == 104)
             {
-                Probe::sceneCache (e) = {};
+                e.sceneCompositor().invalidate();
                 juce::Image fresh (juce::Image::ARGB, w, h, true);
                 paintInto (fresh, nullptr);
                 int differing = 0;

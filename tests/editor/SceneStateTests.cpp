@@ -23,7 +23,7 @@ TEST (EditorLevels, QuantiseKeepsHysteresisAndTakesJumpsAtOnce)
         { 0.0f, 2, 0 }, { 100.0f, 5, 5 }, { 10.0f, 0, 0 }, { 11.5f, 0, 1 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (TessockEditor::quantiseLevel (c.value, c.previous), c.expected)
+        EXPECT_EQ (SceneModel::quantiseLevel (c.value, c.previous), c.expected)
             << "value " << c.value << " from level " << c.previous;
 }
 
@@ -38,46 +38,46 @@ TEST (EditorLevels, OpeningPicksTheLevelWithoutADissolve)
     {
         Rig rig (c.squeeze);
         auto& e = rig.e();
-        EXPECT_EQ (Probe::shownLevel (e), c.level) << c.squeeze;
-        EXPECT_EQ (Probe::previousLevel (e), c.level);
-        EXPECT_EQ (Probe::boxFade (e), 1.0f);
-        EXPECT_EQ (Probe::shownScrewFall (e), c.level == 5 ? 1.0f : 0.0f);
-        EXPECT_NEAR (Probe::knobAngle (e), (2.0f * c.squeeze / 100.0f - 1.0f) * 135.0f, 1.0e-3f);
+        EXPECT_EQ (state (e).shownLevel, c.level) << c.squeeze;
+        EXPECT_EQ (state (e).previousLevel, c.level);
+        EXPECT_EQ (state (e).boxFade, 1.0f);
+        EXPECT_EQ (state (e).shownScrewFall, c.level == 5 ? 1.0f : 0.0f);
+        EXPECT_NEAR (state (e).knobAngle, (2.0f * c.squeeze / 100.0f - 1.0f) * 135.0f, 1.0e-3f);
     }
 }
 
 TEST (EditorLevels, ApproachSnapsOntoTheTarget)
 {
-    EXPECT_NEAR (TessockEditor::approach (0.0f, 1.0f, 0.5f, 0.5f), 1.0f - std::exp (-1.0f), 1.0e-6f);
-    EXPECT_EQ (TessockEditor::approach (0.9995f, 1.0f, 0.001f, 10.0f), 1.0f);
-    EXPECT_EQ (TessockEditor::smoothstep (-1.0f), 0.0f);
-    EXPECT_EQ (TessockEditor::smoothstep (0.5f), 0.5f);
-    EXPECT_EQ (TessockEditor::smoothstep (2.0f), 1.0f);
+    EXPECT_NEAR (SceneModel::approach (0.0f, 1.0f, 0.5f, 0.5f), 1.0f - std::exp (-1.0f), 1.0e-6f);
+    EXPECT_EQ (SceneModel::approach (0.9995f, 1.0f, 0.001f, 10.0f), 1.0f);
+    EXPECT_EQ (SceneModel::smoothstep (-1.0f), 0.0f);
+    EXPECT_EQ (SceneModel::smoothstep (0.5f), 0.5f);
+    EXPECT_EQ (SceneModel::smoothstep (2.0f), 1.0f);
 }
 
 TEST (EditorState, StartsStaleAndActivatesOnlyWithLoudRunningAudio)
 {
     Rig rig;
     auto& e = rig.e();
-    EXPECT_EQ (Probe::staleTicks (e), 1000);
+    EXPECT_EQ (state (e).staleTicks, 1000);
 
     runStale (e, 0.5);
-    EXPECT_EQ (Probe::activeClock (e), 0.0);
-    EXPECT_EQ (Probe::shownReductionDb (e), 0.0f);
+    EXPECT_EQ (state (e).activeClock, 0.0);
+    EXPECT_EQ (state (e).shownReductionDb, 0.0f);
 
     // Running and loud: the face jumps up at once.
     feed (rig.processor, 12.0f);
-    Probe::tickScene (e, tickDt);
-    EXPECT_EQ (Probe::shownReductionDb (e), 12.0f);
-    EXPECT_GT (Probe::activeClock (e), 0.0);
+    e.tickScene (tickDt);
+    EXPECT_EQ (state (e).shownReductionDb, 12.0f);
+    EXPECT_GT (state (e).activeClock, 0.0);
     EXPECT_EQ (rig.processor.peakReductionDb.load(), 0.0f) << "the peak is taken by exchanging it with 0";
 
     // Running but quiet (-70 dBFS): active for half a second after the last loud block, then not.
-    const double loudUntil = Probe::clock (e);
+    const double loudUntil = state (e).clock;
     runFed (e, rig.processor, 1.0, 0.0f, 0.000316f);
-    EXPECT_NEAR (Probe::activeClock (e), tickDt + 0.5, 0.02);
-    EXPECT_GT (Probe::clock (e) - loudUntil, 0.9);
-    EXPECT_NEAR (Probe::meterInputDb (e), -70.0f, 0.1f);
+    EXPECT_NEAR (state (e).activeClock, tickDt + 0.5, 0.02);
+    EXPECT_GT (state (e).clock - loudUntil, 0.9);
+    EXPECT_NEAR (state (e).meterInputDb, -70.0f, 0.1f);
 }
 
 TEST (EditorState, StaleAudioLetsTheShownReductionFallAtAFixedRate)
@@ -85,63 +85,63 @@ TEST (EditorState, StaleAudioLetsTheShownReductionFallAtAFixedRate)
     Rig rig;
     auto& e = rig.e();
     runFed (e, rig.processor, 0.2, 20.0f);
-    ASSERT_EQ (Probe::shownReductionDb (e), 20.0f);
+    ASSERT_EQ (state (e).shownReductionDb, 20.0f);
 
     // Ten ticks without a block still count as running; the meters hold their last values.
     for (int i = 0; i < 10; ++i)
-        Probe::tickScene (e, tickDt);
-    EXPECT_EQ (Probe::shownReductionDb (e), 20.0f);
-    EXPECT_EQ (Probe::meterReductionDb (e), 20.0f);
+        e.tickScene (tickDt);
+    EXPECT_EQ (state (e).shownReductionDb, 20.0f);
+    EXPECT_EQ (state (e).meterReductionDb, 20.0f);
 
     // The eleventh makes the tick stale: the target drops to 0 and the face sinks.
-    Probe::tickScene (e, 0.01f);
+    e.tickScene (0.01f);
     const float rate = (float) (10.0 / (0.1 * std::log (10.0)));
-    EXPECT_NEAR (Probe::shownReductionDb (e), 20.0f - rate * 0.01f, 1.0e-4f);
-    EXPECT_EQ (Probe::meterReductionDb (e), 0.0f);
-    EXPECT_EQ (Probe::meterOutputDb (e), -100.0f);
+    EXPECT_NEAR (state (e).shownReductionDb, 20.0f - rate * 0.01f, 1.0e-4f);
+    EXPECT_EQ (state (e).meterReductionDb, 0.0f);
+    EXPECT_EQ (state (e).meterOutputDb, -100.0f);
 
     runStale (e, 0.5);
-    EXPECT_EQ (Probe::shownReductionDb (e), 0.0f);
-    EXPECT_EQ (Probe::lampLit (e), 0.0f);
+    EXPECT_EQ (state (e).shownReductionDb, 0.0f);
+    EXPECT_EQ (state (e).lampLit, 0.0f);
     runStale (e, 3.0);
-    EXPECT_EQ (Probe::shownNeedle (e), 0.0f);
+    EXPECT_EQ (state (e).shownNeedle, 0.0f);
 }
 
 TEST (EditorState, DissolveRunsAThirdOfASecondAndQueuesTheNextLevel)
 {
     Rig rig (25.0f);
     auto& e = rig.e();
-    ASSERT_EQ (Probe::shownLevel (e), 1);
+    ASSERT_EQ (state (e).shownLevel, 1);
 
     setSqueeze (rig.processor, 65.0f);
-    Probe::tickScene (e, 0.05f);
-    EXPECT_EQ (Probe::previousLevel (e), 1);
-    EXPECT_EQ (Probe::shownLevel (e), 3);
-    EXPECT_NEAR (Probe::boxFade (e), 0.05f / 0.3f, 1.0e-6f);
+    e.tickScene (0.05f);
+    EXPECT_EQ (state (e).previousLevel, 1);
+    EXPECT_EQ (state (e).shownLevel, 3);
+    EXPECT_NEAR (state (e).boxFade, 0.05f / 0.3f, 1.0e-6f);
 
     // A new level during the fade waits for it to end.
     setSqueeze (rig.processor, 75.0f);
     for (int i = 0; i < 4; ++i)
-        Probe::tickScene (e, 0.05f);
-    EXPECT_EQ (Probe::levelTarget (e), 4);
-    EXPECT_EQ (Probe::shownLevel (e), 3);
-    EXPECT_LT (Probe::boxFade (e), 1.0f) << "0.25 s into a 0.3 s dissolve";
+        e.tickScene (0.05f);
+    EXPECT_EQ (state (e).levelTarget, 4);
+    EXPECT_EQ (state (e).shownLevel, 3);
+    EXPECT_LT (state (e).boxFade, 1.0f) << "0.25 s into a 0.3 s dissolve";
 
-    Probe::tickScene (e, 0.06f);
-    EXPECT_EQ (Probe::boxFade (e), 1.0f);
-    EXPECT_EQ (Probe::shownLevel (e), 3);
+    e.tickScene (0.06f);
+    EXPECT_EQ (state (e).boxFade, 1.0f);
+    EXPECT_EQ (state (e).shownLevel, 3);
 
-    Probe::tickScene (e, 0.05f);
-    EXPECT_EQ (Probe::previousLevel (e), 3);
-    EXPECT_EQ (Probe::shownLevel (e), 4);
-    EXPECT_LT (Probe::boxFade (e), 1.0f);
+    e.tickScene (0.05f);
+    EXPECT_EQ (state (e).previousLevel, 3);
+    EXPECT_EQ (state (e).shownLevel, 4);
+    EXPECT_LT (state (e).boxFade, 1.0f);
 }
 
 TEST (EditorState, DissolveMaskGrowsThroughTheEqualisedNoise)
 {
     Rig rig;
     auto& e = rig.e();
-    auto& noise = Probe::dissolveNoise (e);
+    auto& noise = state (e).dissolveNoise;
     ASSERT_EQ (noise.getFormat(), juce::Image::SingleChannel);
     EXPECT_EQ (noise.getWidth(), 192);
     EXPECT_EQ (noise.getHeight(), 90);
@@ -158,52 +158,52 @@ TEST (EditorState, DissolveMaskGrowsThroughTheEqualisedNoise)
     const int cells = 192 * 90;
 
     // The calm zone over the cigarettes is flat mid-grey.
-    const auto calm = Probe::entry (e, "cigarettes");
-    const auto box = Probe::entry (e, "box");
+    const auto calm = entry (e, "cigarettes");
+    const auto box = entry (e, "box");
     const int cx = (int) ((calm.getCentreX() - box.getX()) / box.getWidth() * 192.0f);
     const int cy = (int) ((calm.getCentreY() - box.getY()) / box.getHeight() * 90.0f);
     EXPECT_EQ (noise.getPixelAt (cx, cy).getAlpha(), 128);
 
-    Probe::updateDissolveMask (e, 0.0f);
-    EXPECT_EQ (countAbove (Probe::dissolveMask (e), 0), 0);
-    Probe::updateDissolveMask (e, 1.0f);
-    EXPECT_EQ (countAbove (Probe::dissolveMask (e), 254), cells);
+    e.sceneModel().updateDissolveMask (0.0f);
+    EXPECT_EQ (countAbove (state (e).dissolveMask, 0), 0);
+    e.sceneModel().updateDissolveMask (1.0f);
+    EXPECT_EQ (countAbove (state (e).dissolveMask, 254), cells);
 
     // Half way, about half of the box shows the new picture.
-    Probe::updateDissolveMask (e, 0.5f);
-    EXPECT_NEAR ((double) countAbove (Probe::dissolveMask (e), 127) / cells, 0.5, 0.1);
+    e.sceneModel().updateDissolveMask (0.5f);
+    EXPECT_NEAR ((double) countAbove (state (e).dissolveMask, 127) / cells, 0.5, 0.1);
 }
 
 TEST (EditorState, PuffSpreadsFromTheCheeksAndSinksWhenInactive)
 {
     Rig rig;
     auto& e = rig.e();
-    const auto& field = Probe::cheekField (e);
-    const auto box = Probe::entry (e, "box");
+    const auto& field = state (e).cheekField;
+    const auto box = entry (e, "box");
     auto cellOf = [&] (juce::Point<float> p)
     {
         return juce::Point<int> ((int) ((p.x - box.getX()) / box.getWidth() * 192.0f),
                                  (int) ((p.y - box.getY()) / box.getHeight() * 90.0f));
     };
-    const auto cheek = cellOf (Probe::entry (e, "puffCheekL").getCentre());
-    const auto keep = cellOf (Probe::entry (e, "puffKeep0").getCentre());
+    const auto cheek = cellOf (entry (e, "puffCheekL").getCentre());
+    const auto keep = cellOf (entry (e, "puffKeep0").getCentre());
     EXPECT_LT (field.getPixelAt (cheek.x, cheek.y).getAlpha(), 20);
     EXPECT_EQ (field.getPixelAt (keep.x, keep.y).getAlpha(), 255);
     EXPECT_EQ (field.getPixelAt (0, 0).getAlpha(), 255);
 
     runFed (e, rig.processor, 4.0, 12.0f);
-    EXPECT_GT (Probe::shownPuff (e), 0.3f);
-    EXPECT_LE (Probe::shownPuff (e), 0.4f);
-    EXPECT_EQ (Probe::puffMask (e).getPixelAt (cheek.x, cheek.y).getAlpha(), 255);
-    EXPECT_EQ (Probe::puffMask (e).getPixelAt (keep.x, keep.y).getAlpha(), 0);
+    EXPECT_GT (state (e).shownPuff, 0.3f);
+    EXPECT_LE (state (e).shownPuff, 0.4f);
+    EXPECT_EQ (state (e).puffMask.getPixelAt (cheek.x, cheek.y).getAlpha(), 255);
+    EXPECT_EQ (state (e).puffMask.getPixelAt (keep.x, keep.y).getAlpha(), 0);
 
     // Stopped: a 0.6 s time constant once the 11th tick without a block makes it inactive.
     runStale (e, 10.0 / 60.0);
-    const float before = Probe::puff (e);
+    const float before = state (e).puff;
     runStale (e, 0.6);
-    EXPECT_NEAR (Probe::puff (e), before * std::exp (-1.0f), 0.02f);
+    EXPECT_NEAR (state (e).puff, before * std::exp (-1.0f), 0.02f);
     runStale (e, 5.0);
-    EXPECT_EQ (Probe::shownPuff (e), 0.0f);
+    EXPECT_EQ (state (e).shownPuff, 0.0f);
 }
 
 TEST (EditorState, SmallTargetsStillRiseAtSixtyTicksASecond)
@@ -212,9 +212,9 @@ TEST (EditorState, SmallTargetsStillRiseAtSixtyTicksASecond)
     Rig rig (0.0f);
     auto& e = rig.e();
     runFed (e, rig.processor, 8.0, 3.0f);
-    EXPECT_GT (Probe::shownPuff (e), 0.15f);
-    EXPECT_GT (Probe::shownPlume (e), 0.3f);
-    EXPECT_NEAR (Probe::shownHaze (e), 0.15f, 0.02f); // 3 dB past a make-up of 0: half of 0.3
+    EXPECT_GT (state (e).shownPuff, 0.15f);
+    EXPECT_GT (state (e).shownPlume, 0.3f);
+    EXPECT_NEAR (state (e).shownHaze, 0.15f, 0.02f); // 3 dB past a make-up of 0: half of 0.3
 }
 
 TEST (EditorState, BlinksFollowTheFixedSeedAndNeverAtLevelZero)
@@ -224,25 +224,25 @@ TEST (EditorState, BlinksFollowTheFixedSeedAndNeverAtLevelZero)
         auto& e = rig.e();
         // Just before 3 s of active time the eyes are still open.
         runFed (e, rig.processor, 2.95, 0.0f);
-        EXPECT_FALSE (Probe::eyesClosed (e));
+        EXPECT_FALSE (state (e).eyesClosed);
         runFed (e, rig.processor, 0.1, 0.0f);
-        EXPECT_TRUE (Probe::eyesClosed (e));
+        EXPECT_TRUE (state (e).eyesClosed);
 
         juce::Random replica (0x54657373);
         // Active from the first tick, so the clock and the active clock agree.
-        const double first = Probe::nextBlinkTime (e) - (2.5 + 4.0 * (double) replica.nextFloat());
+        const double first = state (e).nextBlinkTime - (2.5 + 4.0 * (double) replica.nextFloat());
         EXPECT_NEAR (first, 3.0, tickDt + 1.0e-6) << "the blink was scheduled from the tick that crossed 3 s";
-        EXPECT_NEAR (Probe::blinkUntil (e) - first, 0.13, 1.0e-6);
+        EXPECT_NEAR (state (e).blinkUntil - first, 0.13, 1.0e-6);
 
         runFed (e, rig.processor, 0.15, 0.0f);
-        EXPECT_FALSE (Probe::eyesClosed (e)) << "a blink lasts 0.13 s";
+        EXPECT_FALSE (state (e).eyesClosed) << "a blink lasts 0.13 s";
     }
     {
         Rig rig (0.0f);
         auto& e = rig.e();
         runFed (e, rig.processor, 10.0, 0.0f);
-        EXPECT_EQ (Probe::nextBlinkTime (e), 3.0);
-        EXPECT_FALSE (Probe::eyesClosed (e));
+        EXPECT_EQ (state (e).nextBlinkTime, 3.0);
+        EXPECT_FALSE (state (e).eyesClosed);
     }
 }
 
@@ -252,44 +252,43 @@ TEST (EditorState, LampNeedleAndKnobFollowTheirSources)
     auto& e = rig.e();
 
     runFed (e, rig.processor, 0.1, 6.0f, 0.5f, 1.0f);
-    EXPECT_NEAR (Probe::lampLit (e), 1.0f - std::exp (-1.0f), 1.0e-4f);
-    EXPECT_NEAR (Probe::shownLampLit (e), Probe::lampLit (e), 0.0031f);
-    EXPECT_NEAR (Probe::glow (e).getLevel(), 1.0f - std::exp (-1.0f), 0.002f);
+    EXPECT_NEAR (state (e).lampLit, 1.0f - std::exp (-1.0f), 1.0e-4f);
+    EXPECT_NEAR (state (e).shownLampLit, state (e).lampLit, 0.0031f);
+    EXPECT_NEAR (child<TessockEditor::Glow> (e)->getLevel(), 1.0f - std::exp (-1.0f), 0.002f);
 
     // 0 dBFS out swings the needle to 95 degrees; -40 dBFS leaves it at rest.
     runFed (e, rig.processor, 1.0, 6.0f, 0.5f, 1.0f);
-    EXPECT_NEAR (Probe::shownNeedle (e), 95.0f, 0.25f);
+    EXPECT_NEAR (state (e).shownNeedle, 95.0f, 0.25f);
     runFed (e, rig.processor, 3.0, 6.0f, 0.5f, 0.01f);
-    EXPECT_EQ (Probe::needle (e), 0.0f);
-    EXPECT_EQ (Probe::shownNeedle (e), 0.0f);
+    EXPECT_EQ (state (e).needle, 0.0f);
+    EXPECT_EQ (state (e).shownNeedle, 0.0f);
 
     setSqueeze (rig.processor, 100.0f);
-    Probe::tickScene (e, tickDt);
-    EXPECT_NEAR (Probe::knobAngle (e), 135.0f, 1.0e-3f);
+    e.tickScene (tickDt);
+    EXPECT_NEAR (state (e).knobAngle, 135.0f, 1.0e-3f);
     setSqueeze (rig.processor, 0.0f);
-    Probe::tickScene (e, tickDt);
-    EXPECT_NEAR (Probe::knobAngle (e), -135.0f, 1.0e-3f);
+    e.tickScene (tickDt);
+    EXPECT_NEAR (state (e).knobAngle, -135.0f, 1.0e-3f);
 }
 
 TEST (EditorState, TheLightSpeaksTheRoundedReduction)
 {
     Rig rig;
     auto& e = rig.e();
-    auto& glow = Probe::glow (e);
+    auto& glow = *child<TessockEditor::Glow> (e);
     EXPECT_EQ (glow.getHelpText(), "Glows brighter the harder Tessock is squeezing.");
 
-    Probe::tickScene (e, tickDt);
+    e.tickScene (tickDt);
     EXPECT_EQ (glow.getHelpText(), "Not squeezing.") << "the first tick replaces the initial text";
 
     feed (rig.processor, 6.4f);
-    Probe::tickScene (e, tickDt);
+    e.tickScene (tickDt);
     EXPECT_EQ (glow.getHelpText(), "Squeezing about 6 decibels.");
-    EXPECT_EQ (Probe::spokenDb (e), 6.0f);
 
     // Unchanged rounding leaves the text alone even if someone else changed it.
     glow.setHelpText ("x");
     feed (rig.processor, 6.3f);
-    Probe::tickScene (e, tickDt);
+    e.tickScene (tickDt);
     EXPECT_EQ (glow.getHelpText(), "x");
 
     runStale (e, 1.0);
@@ -300,11 +299,11 @@ TEST (EditorState, TheFirstTickAndStallsUseBoundedSteps)
 {
     Rig rig;
     auto& e = rig.e();
-    Probe::onTick (e);
-    EXPECT_NEAR (Probe::clock (e), 1.0 / 60.0, 1.0e-7);
+    e.onTick();
+    EXPECT_NEAR (state (e).clock, 1.0 / 60.0, 1.0e-7);
 
-    // A stall of 2 s still advances by only 0.1 s.
-    Probe::lastTickMs (e) = juce::Time::getMillisecondCounterHiRes() - 2000.0;
-    Probe::onTick (e);
-    EXPECT_NEAR (Probe::clock (e), 1.0 / 60.0 + 0.1, 1.0e-6);
+    // A stall of the message thread longer than 0.1 s still advances by only 0.1 s.
+    juce::Thread::sleep (250);
+    e.onTick();
+    EXPECT_NEAR (state (e).clock, 1.0 / 60.0 + 0.1, 1.0e-6);
 }

@@ -6,13 +6,16 @@
 
 #include <atomic>
 #include <cmath>
-#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace hosttest
 {
+#ifndef _WIN32   // Windows: HostTestRunWindows.cpp
 namespace
 {
 std::string quote (const std::string& s)
@@ -51,6 +54,7 @@ CommandResult run (const std::vector<std::string>& command, const std::vector<st
     errFile.deleteFile();
     return r;
 }
+#endif
 
 juce::File freshFolder (const juce::String& name)
 {

@@ -1,6 +1,9 @@
 // The built VST3 and LV2 bundles loaded through JUCE's own hosting classes, as a DAW would:
 // bus layouts, state between instances, automation while audio runs, block sizes, sample
 // rates, silence, and the editor opened and closed during playback.
+#ifndef _WIN32
+ #include "AudioThreadCounts.h"
+#endif
 #include "tools/demo/DemoLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,13 +15,17 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <thread>
 
+#if JUCE_LINUX
 #include <X11/Xlib.h>
+#endif
 
 namespace
 {
+#if JUCE_LINUX
 // JUCE looks up the window manager's atoms without creating them; on a bare X server with no
 // window manager they do not exist and JUCE's first window dies of BadAtom. Creating them
 // before any JUCE touches X (the connection stays open, so the server keeps them) stands in for
@@ -40,6 +47,7 @@ const bool windowManagerAtomsReady = []
     XSync (display, False);
     return true;
 }();
+#endif
 
 // Reports a playing transport at a position the test moves block by block.
 class TestPlayHead final : public juce::AudioPlayHead
@@ -61,16 +69,22 @@ struct FormatHolder
 {
     FormatHolder()
     {
+        vst3 = std::make_unique<juce::VST3PluginFormat>();
+#if JUCE_PLUGINHOST_LV2
         // Keep installed copies (~/.lv2, ~/.vst3) out of the search: only the built bundles count.
         const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tessock-host-home");
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         lv2 = std::make_unique<juce::LV2PluginFormat>();
-        vst3 = std::make_unique<juce::VST3PluginFormat>();
         lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (TESSOCK_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+#endif
     }
 
+#if JUCE_PLUGINHOST_LV2
     std::unique_ptr<juce::LV2PluginFormat> lv2;
+#else
+    std::unique_ptr<juce::AudioPluginFormat> lv2;   // LV2 is hosted on Linux only
+#endif
     std::unique_ptr<juce::VST3PluginFormat> vst3;
 };
 
@@ -85,8 +99,13 @@ std::unique_ptr<juce::AudioPluginInstance> load (const std::string& format, doub
     juce::AudioPluginFormat* f = format == "VST3" ? static_cast<juce::AudioPluginFormat*> (formats().vst3.get())
                                                   : static_cast<juce::AudioPluginFormat*> (formats().lv2.get());
     juce::OwnedArray<juce::PluginDescription> types;
-    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/.
+    // The VST3 binary sits in <bundle>.vst3/Contents/<architecture>/. JUCE's Windows host takes
+    // the module file itself, its Linux host the bundle.
+#ifdef _WIN32
+    const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getChildFile ("Tessock.vst3");
+#else
     const auto vst3Bundle = juce::File (TESSOCK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+#endif
     f->findAllTypesForFile (types, format == "VST3" ? vst3Bundle.getFullPathName() : juce::String (TESSOCK_LV2_URI));
     if (types.isEmpty())
         return nullptr;
@@ -175,6 +194,15 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
     return m;
 }
 
+// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
+struct ExpectedJuceAssertions final : juce::Logger
+{
+    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
+    void logMessage (const juce::String&) override {}
+    juce::Logger* previous;
+};
+
 class JuceHost : public ::testing::TestWithParam<std::string>
 {
 };
@@ -261,6 +289,51 @@ TEST_P (JuceHost, StateRestoresInAnotherInstanceWithTheSameSeed)
     EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512)));   // its own seed, its own hiss
 }
 
+TEST_P (JuceHost, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
+{
+    // One seed for both instances: the one that is sent a NaN after 0.7 must sound and save
+    // exactly as the one left at 0.7.
+    auto source = load (GetParam(), 48000, 512);
+    ASSERT_NE (source, nullptr);
+    squeezeOf (*source)->setValueNotifyingHost (0.7f);
+    source->prepareToPlay (48000, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    render (*source, silence, 512);
+    const auto base = stateOf (*source);
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    std::vector<juce::MemoryBlock> states;
+    for (bool sendNaN : { false, true })
+    {
+        SCOPED_TRACE (sendNaN ? "NaN sent" : "left at 0.7");
+        auto p = load (GetParam(), 48000, 512);
+        ASSERT_NE (p, nullptr);
+        p->setStateInformation (base.getData(), (int) base.getSize());
+        p->prepareToPlay (48000, 512);
+        if (sendNaN)
+        {
+            // JUCE's LV2 hosting maps the value through a range that asserts on a NaN.
+            const ExpectedJuceAssertions hostAsserts;
+            squeezeOf (*p)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        }
+        outputs.push_back (render (*p, drums(), 512));
+        states.push_back (stateOf (*p));
+        EXPECT_TRUE (clean (outputs.back()));
+    }
+
+    EXPECT_TRUE (identical (outputs[0], outputs[1]));
+    EXPECT_EQ (states[0], states[1]);
+
+    // What was saved restores to 0.7.
+    auto reloaded = load (GetParam(), 48000, 512);
+    ASSERT_NE (reloaded, nullptr);
+    reloaded->setStateInformation (states[1].getData(), (int) states[1].getSize());
+    reloaded->prepareToPlay (48000, 512);
+    render (*reloaded, silence, 512);
+    EXPECT_NEAR (squeezeOf (*reloaded)->getValue(), 0.7f, 1e-4f);
+}
+
 TEST_P (JuceHost, BlockSizesDoNotChangeTheOutput)
 {
     auto first = load (GetParam(), 48000, 512);
@@ -343,17 +416,39 @@ TEST_P (JuceHost, RunsAtEverySampleRate)
     for (int c = 0; c < 2; ++c)
         input.copyFrom (c, 0, drums(), c, 0, 20000);
 
+    // How far the output is from the input, in dB relative to the input.
+    const auto changeDb = [&input] (const juce::AudioBuffer<float>& out)
+    {
+        double difference = 0, signal = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                difference += juce::square ((double) out.getSample (c, i) - input.getSample (c, i));
+                signal += juce::square ((double) input.getSample (c, i));
+            }
+        return 10.0 * std::log10 (std::max (difference, 1e-30) / signal);
+    };
+
     for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        auto p = load (GetParam(), rate, 512);
-        ASSERT_NE (p, nullptr);
-        squeezeOf (*p)->setValueNotifyingHost (1.0f);
-        p->prepareToPlay (rate, 512);
-        const auto out = render (*p, input, 512);
-        EXPECT_TRUE (clean (out));
-        EXPECT_GT (out.getRMSLevel (0, 0, out.getNumSamples()), 0.01f);
-        p->releaseResources();
+        // Squeeze 0 leaves the drums as they were but for the faint hiss (through LV2 after a
+        // short glide from the default, which the plug-in was prepared with); full squeeze
+        // changes them through and through, which audio passed straight through would not.
+        std::vector<double> changes;
+        for (float squeeze : { 0.0f, 1.0f })
+        {
+            auto p = load (GetParam(), rate, 512);
+            ASSERT_NE (p, nullptr);
+            squeezeOf (*p)->setValueNotifyingHost (squeeze);
+            p->prepareToPlay (rate, 512);
+            const auto out = render (*p, input, 512);
+            EXPECT_TRUE (clean (out));
+            changes.push_back (changeDb (out));
+            p->releaseResources();
+        }
+        EXPECT_LT (changes[0], -35.0);
+        EXPECT_GT (changes[1], -15.0);
     }
 }
 
@@ -361,16 +456,69 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
 {
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
+    squeezeOf (*p)->setValueNotifyingHost (0.0f);   // no make-up on top
     p->prepareToPlay (48000, 512);
     juce::AudioBuffer<float> silence (2, 48000 * 5);
     silence.clear();
     const auto out = render (*p, silence, 512);
     EXPECT_TRUE (clean (out));
-    // The hiss is there, faint.
+    // The hiss is there at its level, -84 dB RMS.
     const float rms = out.getRMSLevel (0, 24000, out.getNumSamples() - 24000);
-    EXPECT_GT (rms, 0.0f);
-    EXPECT_LT (juce::Decibels::gainToDecibels (rms), -60.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rms), -84.0f, 0.5f);
     p->releaseResources();
+}
+
+// The processor's own processBlock neither allocates nor locks (the realtime suite); what JUCE's
+// wrapper around it does per process call is pinned here, as the README's known limits say: calls
+// made from the plug-in's binary on the audio thread, the host's own work left out.
+TEST_P (JuceHost, WhatTheWrapperDoesOnTheAudioThread)
+{#ifdef _WIN32
+    GTEST_SKIP() << "counting the wrapper's allocations and locks needs the plug-in to bind to the "
+                    "test's own allocation and locking functions, which Windows DLLs do not do";
+#else
+
+    auto p = load (GetParam(), 48000, 1024);
+    ASSERT_NE (p, nullptr);
+    audiothread::watchModulesNamed (GetParam() == "VST3" ? "Tessock.vst3" : "Tessock.lv2");
+    p->prepareToPlay (48000, 1024);
+    TestPlayHead head;
+    p->setPlayHead (&head);
+
+    juce::MidiBuffer midi;
+    std::vector<audiothread::Counts> perBlock;
+    const std::vector<int> lengths { 256, 256, 512, 512, 1024, 256, 1024, 1024 };
+    for (int n : lengths)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, drums(), c, 0, n);
+        audiothread::Armed armed;
+        p->processBlock (buffer, midi);
+        perBlock.push_back (armed.counts());
+    }
+    p->setPlayHead (nullptr);
+    p->releaseResources();
+
+    juce::String seen;
+    for (const auto& c : perBlock)
+        seen << c.allocations << "/" << c.locks << " ";
+    RecordProperty ("allocations_and_locks_per_block", seen.toStdString());
+
+    for (size_t i = 0; i < perBlock.size(); ++i)
+    {
+        SCOPED_TRACE (seen);
+        if (GetParam() == "VST3")
+        {
+            EXPECT_EQ (perBlock[i].allocations, 1) << i;
+        }
+        else
+        {
+            // Only a block longer than the one before it makes the wrapper allocate.
+            EXPECT_EQ (perBlock[i].allocations > 0, i > 0 && lengths[i] > lengths[i - 1]) << i;
+        }
+        EXPECT_EQ (perBlock[i].locks, 1) << i;
+    }
+#endif
 }
 
 TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
@@ -416,5 +564,58 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
     p->releaseResources();
 }
 
+// For comparing builds (tools/windows/compare-linux.sh): with TESSOCK_HOST_OUTPUT naming a folder,
+// the drums go through the module at squeeze 70 with the state found there (written by the
+// first build that runs this), and the input and output land there as raw floats.
+TEST_P (JuceHost, WritesItsOutputForAnotherBuildToCompare)
+{
+    const auto folderName = juce::SystemStats::getEnvironmentVariable ("TESSOCK_HOST_OUTPUT", {});
+    if (folderName.isEmpty())
+        GTEST_SKIP() << "set TESSOCK_HOST_OUTPUT to a folder to write the outputs for comparing builds";
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto stateFile = folder.getChildFile ("state.bin");
+
+    if (! stateFile.existsAsFile())
+    {
+        auto a = load (GetParam(), 44100, 512);
+        ASSERT_NE (a, nullptr);
+        squeezeOf (*a)->setValueNotifyingHost (0.7f);
+        a->prepareToPlay (44100, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        render (*a, silence, 512);
+        ASSERT_TRUE (stateFile.replaceWithData (stateOf (*a).getData(), stateOf (*a).getSize()));
+    }
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    auto b = load (GetParam(), 44100, 512);
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    b->prepareToPlay (44100, 512);
+    const auto out = render (*b, drums(), 512);
+
+    const auto write = [&] (const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        juce::MemoryBlock raw;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            raw.append (audio.getReadPointer (c), sizeof (float) * (size_t) audio.getNumSamples());
+        return folder.getChildFile (name).replaceWithData (raw.getData(), raw.getSize());
+    };
+#if JUCE_WINDOWS
+    const juce::String platform = "windows";
+#else
+    const juce::String platform = "linux";
+#endif
+    EXPECT_TRUE (write ("input-" + platform + ".f32", drums()));
+    EXPECT_TRUE (write ("output-" + platform + ".f32", out));
+}
+
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3", "LV2"),
                           [] (const auto& info) { return info.param; });
+#else
+INSTANTIATE_TEST_SUITE_P (Formats, JuceHost, ::testing::Values ("VST3"),
+                          [] (const auto& info) { return info.param; });
+#endif

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace hosttest;
 
 namespace
@@ -23,12 +25,12 @@ std::string pathIn (const juce::File& folder, const char* name)
     return folder.getChildFile (name).getFullPathName().toStdString();
 }
 
-bool sameSamples (const Audio& a, const Audio& b)
+bool sameSamples (const Audio& a, const Audio& b, int fromFrame = 0)
 {
     if (a.samples.getNumChannels() != b.samples.getNumChannels() || a.samples.getNumSamples() != b.samples.getNumSamples())
         return false;
     for (int c = 0; c < a.samples.getNumChannels(); ++c)
-        for (int i = 0; i < a.samples.getNumSamples(); ++i)
+        for (int i = fromFrame; i < a.samples.getNumSamples(); ++i)
             if (a.samples.getSample (c, i) != b.samples.getSample (c, i))
                 return false;
     return true;
@@ -53,30 +55,56 @@ TEST (Lv2Bundle, Lv2infoShowsItCleanly)
         EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
 }
 
-TEST (Lv2Host, LoudnessAgreesWithTheOfflineRenderer)
+// The plug-in's own state bytes inside the lilv host's dictionary (JUCE keeps them as its
+// base-64 text), as a file the offline renderer can load.
+bool renderStateFromDictionary (const juce::File& dictionary, const juce::File& state)
+{
+    for (const auto& line : juce::StringArray::fromLines (dictionary.loadFileAsString()))
+    {
+        const auto text = line.fromFirstOccurrenceOf ("\ttext:", false, false);
+        juce::MemoryBlock bytes;
+        if (text.isNotEmpty() && bytes.fromBase64Encoding (text.trim()))
+            return state.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+    return false;
+}
+
+TEST (Lv2Host, SoundsExactlyAsTheOfflineRendererWithTheSameState)
 {
     const auto folder = freshFolder ("lv2-loudness");
     const auto input = demoLoopFile().getFullPathName().toStdString();
+    Audio in;
+    ASSERT_TRUE (readAudio (juce::File (input), in));
 
-    for (const char* squeeze : { "0", "70", "100" })
+    std::vector<double> loudness;
+    for (const char* squeeze : { "0", "40", "100" })
     {
         SCOPED_TRACE (squeeze);
-        const auto viaHost = run ({ host, "--bundle", bundle, "--set", std::string ("squeeze=") + squeeze, input, pathIn (folder, "lv2.wav") });
-        ASSERT_EQ (viaHost.exitCode, 0) << viaHost.err;
-        const auto viaRenderer = run ({ renderer, "--float", "--squeeze", squeeze, input, pathIn (folder, "render.wav") });
-        ASSERT_EQ (viaRenderer.exitCode, 0) << viaRenderer.err;
+        // One seed for both: the LV2 instance's state, handed to the renderer as well.
+        ASSERT_EQ (run ({ host, "--bundle", bundle, "--set", std::string ("squeeze=") + squeeze, "--save-state", pathIn (folder, "lv2.state") }).exitCode, 0);
+        ASSERT_TRUE (renderStateFromDictionary (folder.getChildFile ("lv2.state"), folder.getChildFile ("render.state")));
 
-        Audio in, lv2, rendered;
-        ASSERT_TRUE (readAudio (juce::File (input), in));
+        const auto viaHost = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "lv2.state"), input, pathIn (folder, "lv2.wav") });
+        ASSERT_EQ (viaHost.exitCode, 0) << viaHost.err;
+        const auto viaRenderer = run ({ renderer, "--float", "--json", "--load-state", pathIn (folder, "render.state"), input, pathIn (folder, "render.wav") });
+        ASSERT_EQ (viaRenderer.exitCode, 0) << viaRenderer.err;
+        EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (juce::String (viaRenderer.out))["squeeze"], std::atof (squeeze));
+
+        Audio lv2, rendered;
         ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), lv2));
         ASSERT_TRUE (readAudio (folder.getChildFile ("render.wav"), rendered));
         ASSERT_EQ (lv2.samples.getNumSamples(), in.samples.getNumSamples());
-        EXPECT_TRUE (allFinite (lv2.samples));
-        EXPECT_NEAR (integratedLufs (lv2), integratedLufs (rendered), 0.1);
-
-        // The parameter reached the plug-in: the hiss is there at 0 and the squeeze changes the sound.
+        // JUCE's LV2 wrapper prepares the processor when the plug-in is made, at the default 40,
+        // and the restored squeeze reaches the engine with the first block, which glides to it:
+        // at 40 every sample agrees, elsewhere every sample once the glide has long settled.
+        EXPECT_TRUE (sameSamples (lv2, rendered, std::string (squeeze) == "40" ? 0 : 2 * (int) in.sampleRate));
         EXPECT_FALSE (sameSamples (lv2, in));
+        loudness.push_back (integratedLufs (lv2));
     }
+
+    // The squeeze changes the sound while the make-up keeps the loudness near where it was.
+    EXPECT_NEAR (loudness[0], integratedLufs (in), 0.2);
+    EXPECT_NEAR (loudness[2], loudness[0], 2.0);
 }
 
 TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
@@ -110,6 +138,26 @@ TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
     const auto e = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--print-state" });
     ASSERT_EQ (e.exitCode, 0) << e.err;
     EXPECT_EQ (e.out, a.out);
+}
+
+TEST (Lv2Host, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
+{
+    const auto folder = freshFolder ("lv2-nan");
+    const auto input = demoLoopFile().getFullPathName().toStdString();
+    ASSERT_EQ (run ({ host, "--bundle", bundle, "--set", "squeeze=80", "--save-state", pathIn (folder, "a.state") }).exitCode, 0);
+
+    // The same seed and squeeze; one of them is then sent a NaN by patch:Set.
+    const auto kept = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--print-state", input, pathIn (folder, "kept.wav") });
+    const auto hit = run ({ host, "--bundle", bundle, "--load-state", pathIn (folder, "a.state"), "--set", "squeeze=nan", "--print-state", input, pathIn (folder, "hit.wav") });
+    ASSERT_EQ (kept.exitCode, 0) << kept.err;
+    ASSERT_EQ (hit.exitCode, 0) << hit.err;
+
+    Audio a, b;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("kept.wav"), a));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("hit.wav"), b));
+    EXPECT_TRUE (sameSamples (a, b));
+    EXPECT_EQ (hit.out, kept.out);
+    EXPECT_EQ (hit.out.find ("nan"), std::string::npos) << hit.out;
 }
 
 TEST (Lv2Host, RefusesWhatItCannotDo)

@@ -5,7 +5,9 @@
 #include "tools/render/LoudnessMeter.h"
 #include "tools/render/RenderOptions.h"
 
+#if TESSOCK_HAVE_EBUR128
 #include <ebur128.h>
+#endif
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ namespace
 {
 const std::string renderer = TESSOCK_RENDER_EXE;
 
+#if TESSOCK_HAVE_EBUR128
 struct Reference
 {
     double lufs = 0, truePeakDb = 0;
@@ -47,6 +50,7 @@ Reference measureWithLibebur128 (const juce::AudioBuffer<float>& audio, double r
     ebur128_destroy (&st);
     return r;
 }
+#endif
 
 // Noise bursts of changing level with silent gaps, so both gates have work to do.
 juce::AudioBuffer<float> burstSignal (int channels, double rate, double seconds, float levelDb, unsigned seed)
@@ -81,10 +85,37 @@ juce::var parseJson (const std::string& text)
 {
     return juce::JSON::parse (juce::String (text));
 }
+
+// A minimal 64-bit float WAV: one second of a quiet sine.
+juce::MemoryBlock float64Wav()
+{
+    juce::MemoryOutputStream out;
+    const int frames = 48000, channels = 2;
+    out.write ("RIFF", 4); out.writeInt (36 + frames * channels * 8); out.write ("WAVE", 4);
+    out.write ("fmt ", 4); out.writeInt (16); out.writeShort (3); out.writeShort ((short) channels); out.writeInt (48000);
+    out.writeInt (48000 * channels * 8); out.writeShort ((short) (channels * 8)); out.writeShort (64);
+    out.write ("data", 4); out.writeInt (frames * channels * 8);
+    for (int i = 0; i < frames * channels; ++i)
+        out.writeDouble (0.1 * std::sin (0.01 * i));
+    return out.getMemoryBlock();
+}
+
+int countColour (const juce::Image& image, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += image.getPixelAt (x, y) == colour ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 TEST (RenderLoudness, AgreesWithLibebur128)
 {
+#if ! TESSOCK_HAVE_EBUR128
+    GTEST_SKIP() << "libebur128 has no build for this platform; the meter is checked on Linux";
+#else
     Audio loop;
     ASSERT_TRUE (readAudio (demoLoopFile(), loop));
 
@@ -114,6 +145,7 @@ TEST (RenderLoudness, AgreesWithLibebur128)
         EXPECT_NEAR (LoudnessMeter::toDecibels (meter.getTruePeak()), reference.truePeakDb, 0.5);
         EXPECT_GE (meter.getTruePeak(), meter.getSamplePeak());
     }
+#endif
 }
 
 TEST (RenderLoudness, SilenceAndNonFiniteSamples)
@@ -148,44 +180,88 @@ TEST (RenderCommandLine, RefusesBadInvocations)
 
     folder.getChildFile ("sub").createDirectory();
     folder.getChildFile ("text.wav").replaceWithText ("not audio at all\n");
+#ifndef _WIN32
     std::filesystem::create_symlink (input.getFullPathName().toStdString(), folder.getChildFile ("link.wav").getFullPathName().toStdString());
+#endif
 
     juce::AudioBuffer<float> surround (6, 4800);
     surround.clear();
     ASSERT_TRUE (writeWav (folder.getChildFile ("six.wav"), surround, 48000));
 
-    const std::string in = input.getFullPathName().toStdString();
-    const std::string dir = folder.getFullPathName().toStdString();
-    const std::string out = dir + "/out.wav";
+    const auto f64 = float64Wav();
+    ASSERT_TRUE (folder.getChildFile ("f64.wav").replaceWithData (f64.getData(), f64.getSize()));
+    folder.getChildFile ("garbage.state").replaceWithText ("\x01\x02 garbage");
+    folder.getChildFile ("empty.state").create();
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OtherPluginState"), foreign);
+    ASSERT_TRUE (folder.getChildFile ("foreign.state").replaceWithData (foreign.getData(), foreign.getSize()));
+    juce::MemoryBlock huge (1024 * 1024 + 1, true);
+    ASSERT_TRUE (folder.getChildFile ("huge.state").replaceWithData (huge.getData(), huge.getSize()));
+    const int filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
 
-    struct Case { const char* why; std::vector<std::string> args; };
+    // Paths in the platform's own spelling (C:\... on Windows).
+    const std::string in = input.getFullPathName().toStdString();
+    const std::string sep = juce::String (juce::File::getSeparatorString()).toStdString();
+    const std::string dir = folder.getFullPathName().toStdString() + sep;
+    const std::string out = dir + "out.wav";
+
+    // status 0 means any failure; says, when given, is part of the one line on stderr.
+    struct Case { const char* why; std::vector<std::string> args; int status = 0; const char* says = nullptr; };
     const std::vector<Case> cases {
         { "no arguments", {} },
         { "only an input", { in } },
-        { "three files", { in, out, dir + "/third.wav" } },
+        { "three files", { in, out, dir + "third.wav" } },
         { "unknown option", { "--loud", in, out } },
         { "squeeze above range", { "--squeeze", "100.5", in, out } },
         { "squeeze below range", { "--squeeze", "-1", in, out } },
         { "squeeze not a number", { "--squeeze", "forty", in, out } },
         { "squeeze with trailing text", { "--squeeze", "40x", in, out } },
         { "squeeze not finite", { "--squeeze", "nan", in, out } },
+        { "squeeze hexadecimal", { "--squeeze", "0x10", in, out }, 2 },
+        { "squeeze with an exponent", { "--squeeze", "1e1", in, out }, 2 },
+        { "squeeze infinite", { "--squeeze", "inf", in, out }, 2 },
+        { "squeeze with a leading space", { "--squeeze", " 40", in, out }, 2 },
+        { "squeeze only a point", { "--squeeze", ".", in, out }, 2 },
         { "squeeze without value", { in, out, "--squeeze" } },
         { "block zero", { "--block", "0", in, out } },
         { "block fractional", { "--block", "1.5", in, out } },
         { "block too large", { "--block", "65537", in, out } },
-        { "missing input", { dir + "/missing.wav", out } },
-        { "input is a folder", { dir + "/sub", out } },
-        { "input not audio", { dir + "/text.wav", out } },
-        { "six channels", { dir + "/six.wav", out } },
+        { "missing input", { dir + "missing.wav", out } },
+        { "input is a folder", { dir + "sub", out } },
+        { "input not audio", { dir + "text.wav", out } },
+        { "six channels", { dir + "six.wav", out } },
         { "output is the input", { in, in } },
-        { "output is the input, other spelling", { in, dir + "/sub/../in.wav" } },
-        { "output is the input, through a link", { in, dir + "/link.wav" } },
-        { "output is a folder", { in, dir + "/sub" } },
-        { "output folder missing", { in, dir + "/nowhere/out.wav" } },
-        { "output format unknown", { in, dir + "/out.mp3" } },
-        { "float into flac", { "--float", in, dir + "/out.flac" } },
-        { "state file missing", { "--load-state", dir + "/none.state", in, out } },
+        { "output is the input, other spelling", { in, dir + "sub" + sep + ".." + sep + "in.wav" } },
+#ifndef _WIN32
+        { "output is the input, through a link", { in, dir + "link.wav" } },
+#else
+        { "output is the input, other case", { in, dir + "IN.WAV" } },
+        { "output is the input, forward slashes", { in, juce::File (in).getFullPathName().replaceCharacter ('\\', '/').toStdString() } },
+        { "output on a drive that does not exist", { in, "Q:\\nowhere\\out.wav" } },
+        { "input given as a POSIX path", { "/no/such/in.wav", out } },
+#endif
+        { "output is a folder", { in, dir + "sub" } },
+        { "output folder missing", { in, dir + "nowhere" + sep + "out.wav" } },
+        { "output format unknown", { in, dir + "out.mp3" } },
+        { "float into flac", { "--float", in, dir + "out.flac" } },
+#if ! TESSOCK_RENDER_FLAC
+        { "flac output in a build without FLAC", { in, dir + "out.flac" } },
+#endif
+        { "state file missing", { "--load-state", dir + "none.state", in, out } },
         { "plot over the input", { "--plot", in, in, out } },
+        { "64-bit float input", { dir + "f64.wav", out }, 1, "64-bit float WAV is not supported" },
+        { "state saved over the output", { "--save-state", out, in, out }, 1, "both name" },
+        { "plot over the output", { "--plot", dir + "sub" + sep + ".." + sep + "out.wav", in, out }, 1, "both name" },
+        { "state and plot into one file", { "--save-state", dir + "x.png", "--plot", dir + "x.png", in, out }, 1, "both name" },
+        { "state into a missing folder", { "--save-state", dir + "nowhere" + sep + "s.state", in, out }, 1, "no such directory" },
+        { "plot into a missing folder", { "--plot", dir + "nowhere" + sep + "p.png", in, out }, 1, "no such directory" },
+#ifndef _WIN32
+        { "state into a folder no one may write", { "--save-state", "/proc/tessock.state", in, out }, 1 },
+#endif
+        { "state not a state", { "--load-state", dir + "garbage.state", in, out }, 4, "not a Tessock state" },
+        { "state empty", { "--load-state", dir + "empty.state", in, out }, 4, "not a Tessock state" },
+        { "state of another plug-in", { "--load-state", dir + "foreign.state", in, out }, 4, "not a Tessock state" },
+        { "state too large", { "--load-state", dir + "huge.state", in, out }, 1, "larger than 1 MB" },
     };
 
     for (const auto& c : cases)
@@ -196,26 +272,32 @@ TEST (RenderCommandLine, RefusesBadInvocations)
         const auto r = run (command);
 
         EXPECT_NE (r.exitCode, 0);
+        if (c.status != 0)
+            EXPECT_EQ (r.exitCode, c.status);
         EXPECT_TRUE (r.out.empty()) << r.out;
         ASSERT_FALSE (r.err.empty());
         EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ (r.err.rfind ("tessock-render: ", 0), 0u) << r.err;
+        if (c.says != nullptr)
+            EXPECT_NE (r.err.find (c.says), std::string::npos) << r.err;
 
         EXPECT_EQ (input.loadFileAsString().hashCode64(), inputHash);
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
         EXPECT_FALSE (folder.getChildFile ("out.mp3").exists());
         EXPECT_FALSE (folder.getChildFile ("out.flac").exists());
-        // No temporary file is left behind.
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4);
+        // No temporary file is left behind, nothing else is written.
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+        EXPECT_FALSE (folder.getChildFile ("x.png").exists());
     }
 }
 
 TEST (RenderCommandLine, OptionParsingKeepsValues)
 {
     RenderOptions o;
-    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png",
-                             "--load-state", "a", "--save-state", "b", "in.flac", "out.wav" }));
+    EXPECT_FALSE (o.parse ({ "--squeeze", "0", "--block", "1", "--json", "--float", "--plot", "p.png", "--allow-short",
+                             "--load-state", "a", "--save-state", "b", "--ignore-bad-state", "in.flac", "out.wav" }));
     EXPECT_EQ (*o.squeeze, 0.0);
+    EXPECT_TRUE (o.allowShort && o.ignoreBadState);
     EXPECT_EQ (o.blockSize, 1);
     EXPECT_TRUE (o.json && o.floatOutput);
     EXPECT_EQ (o.plot, "p.png");
@@ -228,6 +310,14 @@ TEST (RenderCommandLine, OptionParsingKeepsValues)
     EXPECT_FALSE (d.parse ({ "a.wav", "b.wav" }));
     EXPECT_FALSE (d.squeeze.has_value());
     EXPECT_EQ (d.blockSize, 512);
+    EXPECT_FALSE (d.allowShort || d.ignoreBadState);
+
+    // Plain decimals are numbers however they are written.
+    for (const char* text : { "62.5", ".5", "7.", "+40", "040" })
+    {
+        RenderOptions n;
+        EXPECT_FALSE (n.parse ({ "--squeeze", text, "a.wav", "b.wav" })) << text;
+    }
 }
 
 TEST (RenderOutput, KeepsRateAndChannelsAndReports)
@@ -240,10 +330,14 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
     const std::vector<Case> cases {
         { demoLoopFile().getFullPathName().toStdString(), "stereo.wav", {}, 2, 44100, 24, false },
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.wav", { "--float" }, 1, 48000, 32, true },
+#if TESSOCK_RENDER_FLAC
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.flac", {}, 1, 48000, 24, false },
+#endif
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.aiff", {}, 1, 48000, 24, false },
         // FLAC and AIFF in, from the cases above.
+#if TESSOCK_RENDER_FLAC
         { folder.getChildFile ("mono-out.flac").getFullPathName().toStdString(), "from-flac.wav", {}, 1, 48000, 24, false },
+#endif
         { folder.getChildFile ("mono-out.aiff").getFullPathName().toStdString(), "from-aiff.wav", {}, 1, 48000, 24, false },
     };
 
@@ -279,9 +373,12 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
         EXPECT_GE ((double) json["largestReductionDb"], 0.0);
         EXPECT_GE ((double) json["outputTruePeakDb"], (double) json["outputSamplePeakDb"]);
 
+        // The plot shows the output level and, where there was any, the gain reduction.
         const auto image = juce::ImageFileFormat::loadFrom (plot);
-        EXPECT_TRUE (image.isValid());
-        EXPECT_EQ (image.getWidth(), 1200);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_GT (countColour (image, juce::Colour (0xffff7a3d)), 200);
+        if ((double) json["largestReductionDb"] > 1.0)
+            EXPECT_GT (countColour (image, juce::Colour (0xffffc857)), 200);
     }
 
     // Plain text goes to stdout; nothing on stderr when not on a terminal.
@@ -333,6 +430,9 @@ TEST (RenderOutput, StateFixesTheHissWhateverTheBlockSize)
 
 TEST (RenderOutput, ProgressBarOnlyOnATerminal)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no script(1) to provide a terminal on Windows";
+#endif
     if (run ({ "sh", "-c", "command -v script" }).exitCode != 0)
         GTEST_SKIP() << "no script(1) to provide a terminal";
 

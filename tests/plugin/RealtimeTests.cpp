@@ -1,37 +1,55 @@
-// processBlock must neither allocate nor lock. This binary replaces the global allocation
-// functions and pthread's locking calls with counting versions that are armed around the call.
+// processBlock must neither allocate nor lock. This binary links the allocation counter and
+// replaces pthread's locking calls with counting versions; both are armed around the call.
 #include "ProcessorTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <mutex>
-#include <new>
-#include <pthread.h>
 
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void* __libc_memalign (size_t, size_t);
-extern "C" void __libc_free (void*);
+// The lock counter wraps pthread's locking calls, found with dlsym; Windows locks go through
+// kernel32 (critical sections, SRW locks), which a program cannot interpose portably, so there
+// only allocations are counted.
+#if defined(__linux__)
+#define TESSOCK_COUNT_LOCKS 1
+#include <dlfcn.h>
+#include <pthread.h>
+#else
+#define TESSOCK_COUNT_LOCKS 0
+#endif
 
 namespace
 {
-std::atomic<bool> armed { false };
-std::atomic<int> allocations { 0 };
+std::atomic<bool> locksArmed { false };
 std::atomic<int> locks { 0 };
 
-void noteAllocation() noexcept
+struct Armed
 {
-    if (armed.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
+    Armed()
+    {
+        locks = 0;
+        locksArmed = true;
+        allocationcounter::arm();
+    }
 
+    ~Armed()
+    {
+        allocationcounter::disarm();
+        locksArmed = false;
+    }
+};
+
+void* volatile escaped = nullptr;   // keeps the compiler from eliding counted allocations
+
+int allocations() { return allocationcounter::allocations(); }
+int frees() { return allocationcounter::frees(); }
+
+#if TESSOCK_COUNT_LOCKS
 void noteLock() noexcept
 {
-    if (armed.load (std::memory_order_relaxed))
+    if (locksArmed.load (std::memory_order_relaxed))
         locks.fetch_add (1, std::memory_order_relaxed);
 }
 
@@ -51,58 +69,12 @@ const MutexFn realMutexTryLock = nextSymbol<MutexFn> ("pthread_mutex_trylock");
 const RwFn realReadLock = nextSymbol<RwFn> ("pthread_rwlock_rdlock");
 const RwFn realWriteLock = nextSymbol<RwFn> ("pthread_rwlock_wrlock");
 const SpinFn realSpinLock = nextSymbol<SpinFn> ("pthread_spin_lock");
-
-struct Armed
-{
-    Armed()
-    {
-        allocations = 0;
-        locks = 0;
-        armed = true;
-    }
-
-    ~Armed() { armed = false; }
-};
+#endif
 } // namespace
 
+#if TESSOCK_COUNT_LOCKS
 extern "C"
 {
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-
-void free (void* pointer)
-{
-    __libc_free (pointer);
-}
-
 int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     noteLock();
@@ -133,33 +105,12 @@ int pthread_spin_lock (pthread_spinlock_t* lock)
     return realSpinLock (lock);
 }
 }
-
-void* operator new (size_t size)
-{
-    noteAllocation();
-    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size) { return operator new (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
+#endif
 
 using namespace tessock_test;
 
-TEST (TessockRealtime, TheCountersSeeAllocationsAndLocks)
+TEST (TessockRealtime, TheAllocationCounterSeesAllocations)
 {
-    std::mutex mutex;
-    juce::CriticalSection section;
     int* value = nullptr;
     void* block = nullptr;
 
@@ -167,15 +118,31 @@ TEST (TessockRealtime, TheCountersSeeAllocationsAndLocks)
         Armed arm;
         value = new int (3);
         block = std::malloc (100);
+        escaped = value;
+        escaped = block;
+    }
+
+    EXPECT_GE (allocations(), 2);
+    delete value;
+    std::free (block);
+}
+
+TEST (TessockRealtime, TheLockCounterSeesLocks)
+{
+    if (! TESSOCK_COUNT_LOCKS)
+        GTEST_SKIP() << "locks are counted on Linux only: Windows has no portable hook for its locking calls";
+
+    std::mutex mutex;
+    juce::CriticalSection section;
+
+    {
+        Armed arm;
         mutex.lock();
         mutex.unlock();
         const juce::ScopedLock lock (section);
     }
 
-    EXPECT_GE (allocations.load(), 2);
     EXPECT_GE (locks.load(), 2);
-    delete value;
-    std::free (block);
 }
 
 TEST (TessockRealtime, ProcessBlockNeitherAllocatesNorLocks)
@@ -218,7 +185,8 @@ TEST (TessockRealtime, ProcessBlockNeitherAllocatesNorLocks)
             processor.processBlock (buffer, midi);
         }
 
-        ASSERT_EQ (allocations.load(), 0) << "block " << block;
+        ASSERT_EQ (allocations(), 0) << "block " << block;
+        ASSERT_EQ (frees(), 0) << "block " << block;
         ASSERT_EQ (locks.load(), 0) << "block " << block;
     }
 

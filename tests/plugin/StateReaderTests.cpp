@@ -110,3 +110,29 @@ TEST (TessockStateReader, MarkupThatStallsTheXmlReaderIsRefusedAtOnce)
     processor.setStateInformation (data.getData(), (int) data.getSize());
     EXPECT_EQ (tessock_test::savedSeedText (processor), before);
 }
+
+// A state cut short keeps a header that claims the whole text. The reader must go by the bytes
+// it is handed: in a buffer of exactly that size (the address sanitizer sees any read past it),
+// and in one where the missing text follows right behind, which reading on would make whole.
+TEST (TessockStateReader, ATruncatedStateIsReadOnlyAsFarAsItGoes)
+{
+    TessockProcessor processor;
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto whole = (int) saved.getSize();
+    const auto* bytes = static_cast<const char*> (saved.getData());
+    ASSERT_NE (TessockStateReader::read (bytes, whole), nullptr);
+
+    const auto text = std::string (bytes + 8, (size_t) whole - 8);
+    const auto closing = (int) text.rfind ("</STATE>") + 8;
+
+    for (int given = 9; given < whole; ++given)
+    {
+        SCOPED_TRACE (given);
+        const std::vector<char> exact (bytes, bytes + given);
+        const bool complete = given - 8 >= closing;
+
+        EXPECT_EQ (TessockStateReader::read (exact.data(), given) != nullptr, complete);
+        EXPECT_EQ (TessockStateReader::read (bytes, given) != nullptr, complete);
+    }
+}

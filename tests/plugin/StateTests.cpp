@@ -53,6 +53,15 @@ juce::AudioBuffer<float> hissOfSeed (uint64_t seed)
     return buffer;
 }
 
+// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
+struct ExpectedJuceAssertions final : juce::Logger
+{
+    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
+    void logMessage (const juce::String&) override {}
+    juce::Logger* previous;
+};
+
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < 2; ++ch)
@@ -426,7 +435,8 @@ TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
 {
     struct Case { const char* value; float expected; };
     const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f },
-                                    { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f } };
+                                    { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f },
+                                    { "33.333", 33.3f } };
 
     for (const auto& c : cases)
     {
@@ -434,5 +444,156 @@ TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
         TessockProcessor processor;
         restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\"><PARAM id=\"squeeze\" value=\"") + c.value + "\"/></STATE>"));
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("squeeze")->load(), c.expected);
+        // Saved back as the value in force.
+        EXPECT_FLOAT_EQ ((float) savedXml (processor)->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value", -1.0), c.expected);
     }
+}
+
+TEST (TessockState, ANonFiniteValueFromTheHostKeepsTheLastFiniteOneHeardAndSaved)
+{
+    // Two instances with one seed: one gets a NaN after 70, the other only 70. They must sound
+    // the same and save the same.
+    const auto base = stateWith ("noiseSeed=\"5\"");
+    TessockProcessor plain, hit;
+    restoreXml (plain, *base);
+    restoreXml (hit, *base);
+    setSqueeze (plain, 70.0f);
+    setSqueeze (hit, 70.0f);
+    {
+        // JUCE's range asserts on the NaN before the parameter sees it.
+        const ExpectedJuceAssertions juceAsserts;
+        hit.parameters.getParameter ("squeeze")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    }
+
+    EXPECT_FLOAT_EQ (hit.parameters.getRawParameterValue ("squeeze")->load(), 70.0f);
+    EXPECT_FLOAT_EQ (hit.parameters.getParameter ("squeeze")->getValue(), 0.7f);
+
+    juce::AudioBuffer<float> drive (2, 4096);
+    for (int i = 0; i < drive.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            drive.setSample (ch, i, 0.8f * std::sin (0.03f * (float) i));
+
+    for (auto* p : { &plain, &hit })
+        p->prepareToPlay (sampleRate, 4096);
+    EXPECT_TRUE (sameSamples (runBlock (plain, drive), runBlock (hit, drive)));
+
+    const auto saved = savedXml (hit);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->toString(), savedXml (plain)->toString());
+    EXPECT_EQ (saved->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value", -1.0), 70.0);
+
+    // A later finite value is taken as usual.
+    setSqueeze (hit, 20.0f);
+    EXPECT_FLOAT_EQ (hit.parameters.getRawParameterValue ("squeeze")->load(), 20.0f);
+}
+
+TEST (TessockState, EachParameterSavesBackAsOneElementHoldingTheValueInForce)
+{
+    struct Case { const char* children; };
+    const std::vector<Case> cases {
+        { "" },
+        { "<PARAM id=\"squeeze\"/>" },
+        { "<PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"90\"/>" },
+        { "<PARAM id=\"squeeze\" value=\"90\"/><PARAM id=\"squeeze\" value=\"10\"/><PARAM id=\"squeeze\" value=\"30\"/>" },
+        { "<PARAM id=\"squeeze\" value=\"nan\"/><PARAM id=\"squeeze\" value=\"25\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.children);
+        TessockProcessor processor;
+        setSqueeze (processor, 70.0f);
+        restoreXml (processor, *parseXml (juce::String ("<STATE noiseSeed=\"1\">") + c.children + "<OTHER id=\"x\"/></STATE>"));
+        const auto heard = processor.parameters.getRawParameterValue ("squeeze")->load();
+
+        const auto saved = savedXml (processor);
+        ASSERT_NE (saved, nullptr);
+        int params = 0;
+        for (const auto* child : saved->getChildIterator())
+            if (child->getStringAttribute ("id") == "squeeze")
+                ++params;
+        EXPECT_EQ (params, 1) << saved->toString();
+        EXPECT_NE (saved->getChildByAttribute ("id", "x"), nullptr);
+        EXPECT_FLOAT_EQ ((float) saved->getChildByAttribute ("id", "squeeze")->getDoubleAttribute ("value"), heard);
+
+        // And whoever reads it next hears the same.
+        TessockProcessor next;
+        restoreXml (next, *saved);
+        EXPECT_FLOAT_EQ (next.parameters.getRawParameterValue ("squeeze")->load(), heard);
+    }
+}
+
+namespace
+{
+// Drum-like hits at 120 bpm: a decaying 60 Hz thump every half second, a fainter click between.
+juce::AudioBuffer<float> hits (double seconds, double startSeconds = 0.0)
+{
+    juce::AudioBuffer<float> b (2, (int) (seconds * sampleRate));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double t = startSeconds + i / sampleRate;
+        const double beat = std::fmod (t, 0.5), off = std::fmod (t + 0.25, 0.5);
+        const auto x = (float) (0.9 * std::exp (-beat * 12.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 60.0 * beat)
+                                + 0.2 * std::exp (-off * 60.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * off));
+        b.setSample (0, i, x);
+        b.setSample (1, i, x);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> play (TessockProcessor& processor, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> out (input);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < out.getNumSamples(); pos += 512)
+    {
+        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, pos, std::min (512, out.getNumSamples() - pos));
+        processor.processBlock (view, midi);
+    }
+    return out;
+}
+} // namespace
+
+TEST (TessockState, WhatPlaybackLearnedIsSavedAndTheNextInstanceStartsFromIt)
+{
+    TessockProcessor first;
+    restoreXml (first, *stateWith ("noiseSeed=\"9\""));
+    setSqueeze (first, 80.0f);
+    first.prepareToPlay (sampleRate, 512);
+    play (first, hits (8.0));
+
+    const auto saved = savedXml (first);
+    ASSERT_NE (saved, nullptr);
+    const auto seconds = saved->getDoubleAttribute ("partSeconds");
+    const auto levelDb = saved->getDoubleAttribute ("partLevelDb", 999.0);
+    const auto matchDb = saved->getDoubleAttribute ("partMatchDb", 999.0);
+    EXPECT_GT (seconds, 4.0);
+    EXPECT_LT (levelDb, -3.0);
+    EXPECT_GT (levelDb, -30.0);
+    EXPECT_NE (matchDb, 0.0);
+    EXPECT_LT (std::abs (matchDb), 12.0);
+
+    // Restored elsewhere, the part comes across as it was saved...
+    TessockProcessor second;
+    restoreXml (second, *saved);
+    second.prepareToPlay (sampleRate, 512);
+    const auto restored = savedXml (second);
+    EXPECT_DOUBLE_EQ (restored->getDoubleAttribute ("partSeconds"), seconds);
+    EXPECT_FLOAT_EQ ((float) restored->getDoubleAttribute ("partLevelDb"), (float) levelDb);
+    EXPECT_FLOAT_EQ ((float) restored->getDoubleAttribute ("partMatchDb"), (float) matchDb);
+
+    // ...and the make-up goes on from it: the next second sounds as the first instance's does,
+    // not as an instance that has to learn the part again.
+    auto unlearned = std::make_unique<juce::XmlElement> (*saved);
+    for (const auto* name : { "partSeconds", "partLevelDb", "partMatchDb" })
+        unlearned->removeAttribute (name);
+    TessockProcessor fresh;
+    restoreXml (fresh, *unlearned);
+    fresh.prepareToPlay (sampleRate, 512);
+
+    const auto next = hits (1.0, 8.0);
+    const auto rmsDb = [] (const juce::AudioBuffer<float>& b) { return juce::Decibels::gainToDecibels (b.getRMSLevel (0, 0, b.getNumSamples())); };
+    const auto goingOn = rmsDb (play (first, next)), fromSaved = rmsDb (play (second, next)), fromScratch = rmsDb (play (fresh, next));
+    EXPECT_NEAR (fromSaved, goingOn, 0.6f) << fromScratch;
+    EXPECT_GT (std::abs (fromScratch - goingOn), 1.5f) << fromSaved;
 }

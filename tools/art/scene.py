@@ -1,14 +1,22 @@
 """Composes the Tessock scene from the exported pictures and art/art.json the way the editor paints
-it: the same layer order, rectangles, rotations, scalings, clips and masks, with premultiplied
-bilinear resampling. Used by the contact-sheet tool and the alignment checks."""
+it: the same layer order (read from the editor's own list), rectangles, rotations, scalings, clips
+and masks, with premultiplied bilinear resampling. Used by the contact-sheet tool."""
 import json
 import math
 import os
+import re
 
 import numpy as np
 from PIL import Image
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAYER_ORDER = os.path.join(ROOT, "editor", "compositor", "SceneLayerOrder.inc")
+
+
+def layer_order(path=LAYER_ORDER):
+    """The scene's layers bottom to top, as the editor paints them."""
+    with open(path) as f:
+        return re.findall(r"^SCENE_LAYER \((\w+)\)", f.read(), re.M)
 
 
 class Affine:
@@ -232,71 +240,114 @@ class Scene:
     def paint(self, level=2, squeeze=None, needle=0.0, eyes_closed=False, generic_lids=False, puff=0.0,
               lamp_lit=0.0, lamp_scale=1.0, ash_fall=1.0, ash_heap=0.0, ash_level=None, screw_fall=None,
               moth=(0.0, 0.0, 0.0), plume=0.0, plume_clock=0.0, haze=0.0, haze_clock=0.0):
-        L = self.rect
         self.begin()
         self.layer("panel", (0, 0, 560, 420))
-        n = 20 * level
-        squeeze = 20 * level if squeeze is None else squeeze
+        state = dict(level=level, squeeze=20 * level if squeeze is None else squeeze, needle=needle,
+                     eyes_closed=eyes_closed, generic_lids=generic_lids, puff=puff, lamp_lit=lamp_lit,
+                     lamp_scale=lamp_scale, ash_fall=ash_fall, ash_heap=ash_heap,
+                     ash_level=level if ash_level is None else ash_level,
+                     screw_fall=(1.0 if level == 5 else 0.0) if screw_fall is None else screw_fall,
+                     moth=moth, plume=plume, plume_clock=plume_clock, haze=haze, haze_clock=haze_clock)
+        for name in layer_order():
+            draw = getattr(self, "draw_" + name, None)
+            if draw is None:
+                raise KeyError("scene.py has no drawing for the editor's layer " + name)
+            draw(**state)
+        return self.out
+
+    # --- the layers, one method each, named as in the editor's list ------------------------------
+    def draw_needle(self, needle, **_):
         px, py = self.point("needlePivot")
-        self.layer("needle", L("needle"), rotation_about(math.radians(needle), px, py), clip=self.ellipse_clip(L("meterFace")))
-        self.layer("meterCover", L("meterCover"))
-        self.layer("box%d" % n, L("box"))
+        self.layer("needle", self.rect("needle"), rotation_about(math.radians(needle), px, py),
+                   clip=self.ellipse_clip(self.rect("meterFace")))
+
+    def draw_meterCover(self, **_):
+        self.layer("meterCover", self.rect("meterCover"))
+
+    def draw_box(self, level, **_):
+        self.layer("box%d" % (20 * level), self.rect("box"))
+
+    def draw_puff(self, puff, **_):
         if puff > 0:
-            self.layer("puff", L("box"), clip=self.mask_clip(self.puff_mask(puff)))
+            self.layer("puff", self.rect("box"), clip=self.mask_clip(self.puff_mask(puff)))
+
+    def draw_lids(self, level, eyes_closed, generic_lids, **_):
+        n = 20 * level
         if eyes_closed:
             for side in "LR":
                 name = "lid%s%d" % (side, n)
                 if not generic_lids and os.path.exists(os.path.join(self.art, name + "@1x.png")) and n:
-                    self.layer(name, L(name))
+                    self.layer(name, self.rect(name))
                 else:
-                    self.layer("lid" + side, L("eye%s%d" % (side, n)))
-        self.layer("knobBody", L("knobBody"))
+                    self.layer("lid" + side, self.rect("eye%s%d" % (side, n)))
+
+    def draw_knobBody(self, **_):
+        self.layer("knobBody", self.rect("knobBody"))
+
+    def draw_knob(self, squeeze, **_):
         kx, ky = self.point("knobPivot")
         angle = (2 * squeeze / 100 - 1) * 135
-        self.layer("knob", L("knob"), rotation_about(math.radians(angle - L("knobAngle")[0]), kx, ky))
-        self.layer("label", L("label"))
-        self.layer("lamp", L("lamp"))
+        self.layer("knob", self.rect("knob"), rotation_about(math.radians(angle - self.rect("knobAngle")[0]), kx, ky))
+
+    def draw_label(self, **_):
+        self.layer("label", self.rect("label"))
+
+    def draw_lamp(self, **_):
+        self.layer("lamp", self.rect("lamp"))
+
+    def draw_lampLight(self, lamp_lit, lamp_scale, **_):
         if lamp_lit > 0:
-            self.layer("lampLit", L("lampLit"), opacity=lamp_lit)
+            self.layer("lampLit", self.rect("lampLit"), opacity=lamp_lit)
             cx, cy = self.point("lampCentre")
-            self.layer("lampRays", L("lampRays"), translation(-cx, -cy).then(scaling(lamp_scale)).then(translation(cx, cy)), opacity=lamp_lit)
-        al = level if ash_level is None else ash_level
+            self.layer("lampRays", self.rect("lampRays"),
+                       translation(-cx, -cy).then(scaling(lamp_scale)).then(translation(cx, cy)), opacity=lamp_lit)
+
+    def draw_ashFall(self, ash_fall, ash_level, **_):
         if ash_fall < 1:
-            ox, oy = self.tip_offset(al)
-            A = L("ashFall")
-            ux0, uy0 = min(A[0], A[0] + ox), min(A[1], A[1] + oy)
+            ox, oy = self.tip_offset(ash_level)
+            A = self.rect("ashFall")
+            ux0 = min(A[0], A[0] + ox)
             ux1, uy1 = max(A[0] + A[2], A[0] + A[2] + ox), max(A[1] + A[3], A[1] + A[3] + oy)
-            top = self.point("tip%d" % (20 * al))[1] + 1
+            top = self.point("tip%d" % (20 * ash_level))[1] + 1
             bottom = uy1 + 2
             clip = (ux0 - 4, min(bottom, top), max(ux1 - ux0 + 8, 0), max(bottom - top, 0))
             op = ash_fall / 0.1 if ash_fall < 0.1 else 1 - smoothstep((ash_fall - 0.55) / 0.45)
             l = min(max(ash_fall / 0.6, 0), 1)
             self.layer("ashFall", A, translation(ox, oy - 26 * (1 - l) ** 2), opacity=op, clip=self.rect_clip(clip))
-        self.layer("ashHeap", L("ashHeap"), opacity=ash_heap)
-        sf = (1.0 if level == 5 else 0.0) if screw_fall is None else screw_fall
+
+    def draw_ashHeap(self, ash_heap, **_):
+        self.layer("ashHeap", self.rect("ashHeap"), opacity=ash_heap)
+
+    def draw_screws(self, screw_fall, **_):
+        sf = screw_fall
         if sf > 0:
             k = 0.35 * smoothstep((sf - 0.7) / 0.3)
-            for i in range(int(round(L("screwCount")[0]))):
+            for i in range(int(round(self.rect("screwCount")[0]))):
                 if k > 0:
                     self.shadow(self.rect("screwFloor%d" % i), k)
-                self.layer("screw%d" % i, L("screw%d" % i), self.screw_transform(i, sf))
+                self.layer("screw%d" % i, self.rect("screw%d" % i), self.screw_transform(i, sf))
+
+    def draw_moth(self, moth, **_):
         wing, leg, shift = moth
         P = translation(shift, 0)
         lx, ly = self.point("mothLegRoot")
         wx, wy = self.point("mothWingRoot")
-        self.layer("mothLegs", L("mothLegs"), rotation_about(math.radians(leg), lx, ly).then(P))
-        self.layer("mothBody", L("mothBody"), P)
-        self.layer("mothWings", L("mothWings"), rotation_about(math.radians(wing), wx, wy).then(P))
+        self.layer("mothLegs", self.rect("mothLegs"), rotation_about(math.radians(leg), lx, ly).then(P))
+        self.layer("mothBody", self.rect("mothBody"), P)
+        self.layer("mothWings", self.rect("mothWings"), rotation_about(math.radians(wing), wx, wy).then(P))
+
+    def draw_plumes(self, plume, plume_clock, level, **_):
         if plume > 0:
             for i in (0, 1):
                 t, phase = self.plume_transform(i, plume_clock, level)
-                self.layer("plume", L("plume"), t, opacity=math.sin(math.pi * phase) * plume)
+                self.layer("plume", self.rect("plume"), t, opacity=math.sin(math.pi * phase) * plume)
+
+    def draw_haze(self, haze, haze_clock, **_):
         if haze > 0:
             hx = 7 * math.sin(2 * math.pi * haze_clock / 13)
             hy = 2.45 * math.sin(2 * math.pi * haze_clock / 10.01 + 1.3)
             alpha = 1 - (1 - math.cos(2 * math.pi * haze_clock / 7)) * 0.125
-            self.layer("haze", L("haze"), translation(hx, hy), opacity=alpha * haze)
-        return self.out
+            self.layer("haze", self.rect("haze"), translation(hx, hy), opacity=alpha * haze)
 
     def shadow(self, floor, k):
         s = self.scale

@@ -6,7 +6,11 @@
 
 juce::File DemoLoop::defaultKit()
 {
+#ifdef TESSOCK_DEMO_KIT
+    return juce::File (TESSOCK_DEMO_KIT);   // a WAV copy of the kit, for builds that read no FLAC
+#else
     return juce::File ("/usr/share/hydrogen/data/drumkits/Millo-Drums_v.1");
+#endif
 }
 
 std::optional<std::string> DemoLoop::assemble (juce::AudioBuffer<float>& out, double& sampleRate) const
@@ -19,7 +23,9 @@ std::optional<std::string> DemoLoop::assemble (juce::AudioBuffer<float>& out, do
 
     for (const char* name : { kick, snare, closedHat, openHat, crash })
     {
-        const auto file = kit.getChildFile (name);
+        auto file = kit.getChildFile (name);
+        if (! file.existsAsFile())
+            file = file.withFileExtension ("wav");   // the WAV copy's spelling
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr)
             return "cannot read drum sample '" + file.getFullPathName().toStdString() + "'";

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to setStateInformation. Any crash, sanitizer report, non-finite output
-// or a saved state that does not restore to itself is a finding.
+// Feeds arbitrary bytes to setStateInformation. Any crash, sanitizer report, non-finite output,
+// a saved state that does not restore to itself or one that does not hold the squeeze in force
+// exactly once is a finding.
 #include "audio/TessockProcessor.h"
 
 #include <cmath>
@@ -41,6 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! TessockProcessor::seedFromText (xml->getStringAttribute ("noiseSeed")).has_value())
         finding ("the saved state has no readable seed");
+
+    // One element for the parameter, holding the value in force, finite.
+    {
+        int elements = 0;
+        for (const auto* child : xml->getChildIterator())
+            elements += child->getStringAttribute ("id") == "squeeze" ? 1 : 0;
+
+        const auto inForce = processor.parameters.getRawParameterValue ("squeeze")->load();
+        const auto* element = xml->getChildByAttribute ("id", "squeeze");
+
+        if (elements != 1 || element == nullptr || (float) element->getDoubleAttribute ("value", -1.0) != inForce
+            || ! std::isfinite (inForce))
+            finding ("the saved state does not hold the squeeze in force exactly once");
+    }
 
     // What one instance saves, another restores to the very same state.
     {

@@ -1,5 +1,6 @@
 // tessock-render: renders an audio file through Tessock offline and reports its loudness.
 #include "tools/render/OfflineRender.h"
+#include "tools/render/SafeOutputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -47,7 +48,7 @@ int main (int argc, char** argv)
     if (auto error = options.parse (args))
     {
         std::cerr << "tessock-render: " << *error << '\n';
-        return 2;
+        return RenderOptions::badCommandLine;
     }
 
     if (options.help)
@@ -56,6 +57,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    SafeOutputFile::removeTemporaryFilesOnSignals();
     juce::ScopedJuceInitialiser_GUI juce;
 
     ProgressBar bar (! options.quiet && ::isatty (STDERR_FILENO) != 0);
@@ -66,12 +68,15 @@ int main (int argc, char** argv)
     if (error)
     {
         std::cerr << "tessock-render: " << *error << '\n';
-        return 1;
+        return report.failureStatus;
     }
+
+    for (const auto& warning : report.warnings)
+        std::cerr << "tessock-render: warning: " << warning << '\n';
 
     if (! options.floatOutput && report.outputSamplePeak > 1.0)
         std::cerr << "tessock-render: note: the output peaks above full scale and is clipped in the 24-bit file; --float keeps it\n";
 
     std::cout << (options.json ? report.toJson() + "\n" : report.toText()) << std::flush;
-    return 0;
+    return report.numFrames < report.claimedFrames && ! options.allowShort ? RenderOptions::inputEndedEarly : 0;
 }

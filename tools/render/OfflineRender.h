@@ -21,13 +21,16 @@ struct RenderReport
 {
     double sampleRate = 0;
     int numChannels = 0;
-    juce::int64 numFrames = 0;
+    juce::int64 numFrames = 0;             // what the input held and was rendered
+    juce::int64 claimedFrames = 0;         // what its header said
     double squeeze = 0;
     double inputLufs = 0, outputLufs = 0;
     double inputSamplePeak = 0, outputSamplePeak = 0;
     double inputTruePeak = 0, outputTruePeak = 0;
     float largestReductionDb = 0;
     std::vector<LevelPoint> history;       // about every 10 ms
+    std::vector<std::string> warnings;     // one line each, for stderr
+    int failureStatus = 1;                 // the exit status when run() fails
 
     juce::String toJson() const;
     juce::String toText() const;
@@ -39,7 +42,8 @@ public:
     using Progress = std::function<void (double fraction)>;
 
     // Renders options.input into options.output. On failure returns one line saying what
-    // went wrong; the input is never touched and no partial output is left behind.
+    // went wrong (and sets report.failureStatus); the input is never touched, no partial
+    // output is left behind and earlier outputs stay as they were.
     static std::optional<std::string> run (const RenderOptions& options, RenderReport& report,
                                            const Progress& progress = {});
 

@@ -1,15 +1,31 @@
 // Strict parsing: every value is checked whole, so "40x" or "1e9" never slip through.
 #include "tools/render/RenderOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
+// Plain decimal only ("40", "-1", "62.5", ".5"): strtod alone would also take hexadecimal,
+// exponents, "inf" and leading spaces.
 std::optional<double> parseNumber (const std::string& text)
 {
-    if (text.empty() || std::isspace ((unsigned char) text.front()))
+    size_t at = (! text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    size_t digits = 0;
+
+    for (bool point = false; at < text.size(); ++at)
+    {
+        if (std::isdigit ((unsigned char) text[at]))
+            ++digits;
+        else if (text[at] == '.' && ! point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+
+    if (digits == 0)
         return std::nullopt;
 
     char* end = nullptr;
@@ -41,8 +57,13 @@ std::optional<long> parseInteger (const std::string& text)
 const char* RenderOptions::usage()
 {
     return "usage: tessock-render [options] INPUT OUTPUT\n"
+#if TESSOCK_RENDER_FLAC
            "  INPUT               a WAV, AIFF or FLAC file (mono or stereo)\n"
            "  OUTPUT              .wav (24-bit, or float with --float), .aif/.aiff or .flac (24-bit)\n"
+#else
+           "  INPUT               a WAV or AIFF file (mono or stereo; this build has no FLAC)\n"
+           "  OUTPUT              .wav (24-bit, or float with --float) or .aif/.aiff (24-bit)\n"
+#endif
            "  --squeeze N         Squeeze from 0 to 100 (default: the state's, else 40)\n"
            "  --block N           block size in samples, 1 to 65536 (default 512)\n"
            "  --load-state FILE   restore a saved plug-in state before rendering\n"
@@ -51,7 +72,12 @@ const char* RenderOptions::usage()
            "  --json              print the figures as one JSON object\n"
            "  --float             write 32-bit float WAV\n"
            "  --quiet             no progress bar\n"
-           "  --help              this text\n";
+           "  --allow-short       exit 0 when the input holds less audio than its header claims\n"
+           "  --ignore-bad-state  render with the defaults when --load-state is not a Tessock state\n"
+           "  --help              this text\n"
+           "exit status: 0 done; 1 failed (nothing written); 2 bad command line; 3 the input ended\n"
+           "before its header said (the output holds what it had); 4 the state file is not a\n"
+           "Tessock state (nothing rendered)\n";
 }
 
 std::optional<std::string> RenderOptions::parse (const std::vector<std::string>& args)
@@ -84,6 +110,14 @@ std::optional<std::string> RenderOptions::parse (const std::vector<std::string>&
         else if (arg == "--quiet")
         {
             quiet = true;
+        }
+        else if (arg == "--allow-short")
+        {
+            allowShort = true;
+        }
+        else if (arg == "--ignore-bad-state")
+        {
+            ignoreBadState = true;
         }
         else if (arg == "--squeeze")
         {

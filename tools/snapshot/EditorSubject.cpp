@@ -38,7 +38,7 @@ public:
         const float dt = editor->hasSceneArt() ? 1.0f / 60.0f : 1.0f / 30.0f;
         const int ticks = (int) std::lround (seconds / dt);
 
-        for (int tick = 0; tick < ticks || (untilBlink && ! Probe::eyesClosed (*editor) && tick < ticks + 600); ++tick)
+        for (int tick = 0; tick < ticks || (untilBlink && ! state (*editor).eyesClosed && tick < ticks + 600); ++tick)
         {
             if (changeAt >= 0.0 && changeTo >= 0.0 && std::abs (tick * dt - changeAt) < dt * 0.5)
                 setSqueeze (processor, changeTo);
@@ -52,16 +52,16 @@ public:
                 feed (processor, 0.0f, 0.0f, 0.0f);
 
             if (editor->hasSceneArt())
-                Probe::tickScene (*editor, dt);
+                editor->tickScene (dt);
             else
-                Probe::tickPlain (*editor, dt);
+                editor->tickPlain (dt);
         }
 
         std::cerr << "editor: " << (editor->hasSceneArt() ? "scene" : "plain face") << ", level "
-                  << Probe::shownLevel (*editor) << ", reduction " << Probe::shownReductionDb (*editor) << " dB, puff "
-                  << Probe::shownPuff (*editor) << ", plume " << Probe::shownPlume (*editor) << ", haze "
-                  << Probe::shownHaze (*editor) << ", screws " << Probe::shownScrewFall (*editor) << ", moth "
-                  << Probe::mothMove (*editor) << ", eyes " << (Probe::eyesClosed (*editor) ? "closed" : "open") << "\n";
+                  << state (*editor).shownLevel << ", reduction " << state (*editor).shownReductionDb << " dB, puff "
+                  << state (*editor).shownPuff << ", plume " << state (*editor).shownPlume << ", haze "
+                  << state (*editor).shownHaze << ", screws " << state (*editor).shownScrewFall << ", moth "
+                  << state (*editor).mothMove << ", eyes " << (state (*editor).eyesClosed ? "closed" : "open") << "\n";
     }
 
 private:

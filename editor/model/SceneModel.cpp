@@ -1,6 +1,6 @@
-// TessockEditor's scene tick and the state the meters and the Squeeze setting drive: activity,
-// shown gain reduction, box level and dissolve, puff, blinks, lamp, needle and the light's text.
-#include "editor/TessockEditor.h"
+// The scene tick and the state the meters and the Squeeze setting drive: activity, shown gain
+// reduction, knob, box level and dissolve, puff, blinks, lamp and needle.
+#include "editor/model/SceneModel.h"
 
 #include <cmath>
 
@@ -15,7 +15,21 @@ float peakToDb (float peak)
 }
 } // namespace
 
-int TessockEditor::quantiseLevel (float v, int previous)
+SceneModel::SceneModel (const zell::ArtLayout& documents) : entries (documents)
+{
+    changes.reserve (16);
+}
+
+void SceneModel::setUp (Setting setting)
+{
+    const int start = juce::jlimit (0, 5, (int) std::nearbyint (setting.raw / 20.0f));
+    levelTarget = shownLevel = previousLevel = quantiseLevel (setting.raw, start);
+    screwFall = shownScrewFall = shownLevel == 5 ? 1.0f : 0.0f;
+    knobAngle = (2.0f * setting.normalised - 1.0f) * 135.0f;
+    buildSceneImages();
+}
+
+int SceneModel::quantiseLevel (float v, int previous)
 {
     int raw = 0;
     for (float threshold : { 10.0f, 30.0f, 50.0f, 70.0f, 90.0f })
@@ -32,34 +46,74 @@ int TessockEditor::quantiseLevel (float v, int previous)
     return raw;
 }
 
-float TessockEditor::approach (float current, float target, float dt, float tau)
+float SceneModel::approach (float current, float target, float dt, float tau)
 {
     const float next = current + (1.0f - std::exp (-dt / tau)) * (target - current);
     return std::abs (next - target) <= 0.001f ? target : next;
 }
 
-float TessockEditor::smoothstep (float t)
+float SceneModel::smoothstep (float t)
 {
     t = juce::jlimit (0.0f, 1.0f, t);
     return t * t * (3.0f - 2.0f * t);
 }
 
-void TessockEditor::tickScene (float dt)
+float SceneModel::lightLevel() const noexcept
 {
+    return juce::jlimit (0.0f, 1.0f, 1.0f - std::exp (-juce::jmax (shownReductionDb, 0.0f) / 6.0f));
+}
+
+void SceneModel::changed (juce::Rectangle<float> area, bool scene, bool frame)
+{
+    changes.push_back ({ area, true, scene, frame });
+}
+
+void SceneModel::staleInScene (juce::Rectangle<float> area)
+{
+    changes.push_back ({ area, false, true, false });
+}
+
+const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters& meters, Setting setting)
+{
+    changes.clear();
     clock += dt;
 
-    // Meter intake: stale, running quiet or active.
-    bool active = false;
     float target = 0.0f;
-    const int count = processor.blockCounter.load();
-    bool stale = false;
+    const bool active = takeMeters (meters, dt, target);
 
+    const float reductionBefore = shownReductionDb;
+    shownReductionDb = juce::jmax (shownReductionDb - reductionFallRate * dt, target);
+    if (shownReductionDb < 0.05f)
+        shownReductionDb = 0.0f;
+
+    const bool dropWanted = active && shownReductionDb >= 10.0f && shownReductionDb > reductionBefore + 3.0f
+                            && clock - lastAshDrop > 2.5;
+
+    tickKnob (setting);
+    tickBox (dt, setting.raw);
+    tickPlume (dt, active, setting.raw);
+    tickPuff (dt, active);
+    tickHaze (dt, active, setting.raw);
+    tickAsh (dt, dropWanted);
+    tickEyes (active);
+    tickLamp();
+    tickScrews (dt);
+    tickMoth (dt, active);
+    tickNeedle (dt, active);
+    return changes;
+}
+
+bool SceneModel::takeMeters (const Meters& meters, float dt, float& target)
+{
+    // Stale, running quiet or active.
+    const int count = meters.blockCounter.load();
+    bool stale = false;
     if (count != lastBlockCount)
     {
         staleTicks = 0;
-        meterReductionDb = processor.peakReductionDb.exchange (0.0f);
-        meterInputDb = peakToDb (processor.peakInput.exchange (0.0f));
-        meterOutputDb = peakToDb (processor.peakOutput.exchange (0.0f));
+        meterReductionDb = meters.peakReductionDb.exchange (0.0f);
+        meterInputDb = peakToDb (meters.peakInput.exchange (0.0f));
+        meterOutputDb = peakToDb (meters.peakOutput.exchange (0.0f));
     }
     else
     {
@@ -72,42 +126,42 @@ void TessockEditor::tickScene (float dt)
         }
     }
     lastBlockCount = count;
+    if (stale)
+        return false;
 
-    if (! stale)
+    if (meterInputDb > -60.0f)
+        lastLoudTime = clock;
+
+    const bool active = staleTicks <= 10 && clock - lastLoudTime <= 0.5;
+    if (active)
     {
-        if (meterInputDb > -60.0f)
-            lastLoudTime = clock;
-
-        active = staleTicks <= 10 && clock - lastLoudTime <= 0.5;
-        if (active)
-        {
-            target = meterReductionDb;
-            activeClock += dt;
-        }
+        target = meterReductionDb;
+        activeClock += dt;
     }
+    return active;
+}
 
-    const float reductionBefore = shownReductionDb;
-    shownReductionDb = juce::jmax (shownReductionDb - reductionFallRate * dt, target);
-    if (shownReductionDb < 0.05f)
-        shownReductionDb = 0.0f;
+float SceneModel::plainIntake (const Meters& meters)
+{
+    const int count = meters.blockCounter.load();
+    staleTicks = count != lastBlockCount ? 0 : juce::jmin (staleTicks + 1, 1000);
+    lastBlockCount = count;
+    return staleTicks > 5 ? 0.0f : meters.peakReductionDb.exchange (0.0f);
+}
 
-    glow.setLevel (juce::jlimit (0.0f, 1.0f, 1.0f - std::exp (-juce::jmax (shownReductionDb, 0.0f) / 6.0f)));
-    announceLight (shownReductionDb);
-
-    const bool dropWanted = active && shownReductionDb >= 10.0f && shownReductionDb > reductionBefore + 3.0f
-                            && clock - lastAshDrop > 2.5;
-
-    // Knob.
-    const float angle = (2.0f * normalisedSqueeze() - 1.0f) * 135.0f;
+void SceneModel::tickKnob (Setting setting)
+{
+    const float angle = (2.0f * setting.normalised - 1.0f) * 135.0f;
     if (angle != knobAngle)
     {
         knobAngle = angle;
-        repaintDesign (entry ("knob").expanded (2.0f));
+        changed (entry ("knob").expanded (2.0f));
     }
+}
 
-    // Box level and dissolve.
-    const float v = rawSqueeze();
-    levelTarget = quantiseLevel (v, levelTarget);
+void SceneModel::tickBox (float dt, float squeeze)
+{
+    levelTarget = quantiseLevel (squeeze, levelTarget);
     bool fadeStep = false;
     if (boxFade >= 1.0f && levelTarget != shownLevel)
     {
@@ -124,12 +178,12 @@ void TessockEditor::tickScene (float dt)
     {
         boxFade = juce::jmin (boxFade + dt / 0.3f, 1.0f);
         updateDissolveMask (boxFade);
-        repaintDesign (entry ("box"));
+        changed (entry ("box"));
     }
+}
 
-    tickPlume (dt, active, v);
-
-    // Puff.
+void SceneModel::tickPuff (float dt, bool active)
+{
     float puffTarget = 0.0f, puffTau = 0.6f;
     if (active)
     {
@@ -152,20 +206,19 @@ void TessockEditor::tickScene (float dt)
         shownPuff = puff;
         if (shownPuff > 0.0f)
             updatePuffMask (puff);
-        repaintDesign (entry ("box"), false);
+        changed (entry ("box"), false);
         for (int i = 0; i < 2; ++i)
         {
             if (wasShown)
-                markSceneStale (before[i]);
+                staleInScene (before[i]);
             if (shownPuff > 0.0f)
-                markSceneStale (puffAreas[i]);
+                staleInScene (puffAreas[i]);
         }
     }
+}
 
-    tickHaze (dt, active, v);
-    tickAsh (dt, dropWanted);
-
-    // Eyes.
+void SceneModel::tickEyes (bool active)
+{
     bool closed = false;
     if (active && shownLevel != 0 && boxFade >= 1.0f)
     {
@@ -180,12 +233,12 @@ void TessockEditor::tickScene (float dt)
     {
         eyesClosed = closed;
         const juce::String n (20 * shownLevel);
-        repaintDesign (entry ("eyeL" + n).getUnion (entry ("eyeR" + n))
-                           .getUnion (entry ("lidL" + n))
-                           .getUnion (entry ("lidR" + n)));
+        changed (entry ("eyeL" + n).getUnion (entry ("eyeR" + n)).getUnion (entry ("lidL" + n)).getUnion (entry ("lidR" + n)));
     }
+}
 
-    // Lamp and rays.
+void SceneModel::tickLamp()
+{
     float lit = 1.0f - std::exp (-juce::jmax (shownReductionDb, 0.0f) / 6.0f);
     float scale = 1.0f;
     if (lit < 0.004f)
@@ -202,13 +255,12 @@ void TessockEditor::tickScene (float dt)
         const auto rays = entry ("lampRays").transformedBy (juce::AffineTransform::scale (k, k, centre.x, centre.y));
         shownLampLit = lit;
         shownLampScale = scale;
-        repaintDesign (rays.getUnion (entry ("lampLit")).expanded (1.0f));
+        changed (rays.getUnion (entry ("lampLit")).expanded (1.0f));
     }
+}
 
-    tickScrews (dt);
-    tickMoth (dt, active);
-
-    // Needle.
+void SceneModel::tickNeedle (float dt, bool active)
+{
     const float needleTarget = active ? 95.0f * juce::jlimit (0.0f, 1.0f, (meterOutputDb + 40.0f) / 40.0f) : 0.0f;
     needle = approach (needle, needleTarget, dt, needleTarget > needle ? 0.06f : 0.35f);
     if (needle < 0.05f && needleTarget == 0.0f)
@@ -216,17 +268,6 @@ void TessockEditor::tickScene (float dt)
     if (std::abs (needle - shownNeedle) > 0.2f || (needle == 0.0f && shownNeedle != 0.0f))
     {
         shownNeedle = needle;
-        repaintDesign (entry ("meterFace"));
+        changed (entry ("meterFace"));
     }
-}
-
-void TessockEditor::announceLight (float db)
-{
-    const float r = std::round (db);
-    if (r == spokenDb)
-        return;
-
-    spokenDb = r;
-    glow.setHelpText (r < 0.5f ? juce::String ("Not squeezing.")
-                               : "Squeezing about " + juce::String ((int) r) + " decibels.");
 }

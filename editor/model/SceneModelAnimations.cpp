@@ -1,6 +1,6 @@
-// TessockEditor's free-running animations: plumes, haze, ash, screws and the moth, with their
-// tick steps, geometry and layers.
-#include "editor/TessockEditor.h"
+// The scene's free-running animations: plumes, haze, ash, screws and the moth, their tick steps
+// and their geometry.
+#include "editor/model/SceneModel.h"
 
 #include "audio/SqueezeEngine.h"
 
@@ -29,13 +29,13 @@ float fullMakeUpDb()
 constexpr float mothMoveLengths[] = { 1.2f, 0.6f, 0.9f, 1.0f };
 } // namespace
 
-juce::Point<float> TessockEditor::tipOffset (int level) const
+juce::Point<float> SceneModel::tipOffset (int level) const
 {
     return point ("tip" + juce::String (20 * level)) - point ("tipDrawn");
 }
 
 //==============================================================================
-juce::AffineTransform TessockEditor::plumeTransform (int index, double time) const
+juce::AffineTransform SceneModel::plumeTransform (int index, double time) const
 {
     const double cycle = index * 0.5 + time / 6.0;
     const float phase = (float) (cycle - std::floor (cycle));
@@ -51,7 +51,7 @@ juce::AffineTransform TessockEditor::plumeTransform (int index, double time) con
         .translated (tip.x + o.x + std::cos (angle) * d, tip.y + o.y + std::sin (angle) * d);
 }
 
-juce::Rectangle<float> TessockEditor::plumeBounds (double time) const
+juce::Rectangle<float> SceneModel::plumeBounds (double time) const
 {
     const auto picture = entry ("plume");
     return picture.transformedBy (plumeTransform (0, time))
@@ -59,7 +59,7 @@ juce::Rectangle<float> TessockEditor::plumeBounds (double time) const
         .expanded (2.0f);
 }
 
-void TessockEditor::tickPlume (float dt, bool active, float squeeze)
+void SceneModel::tickPlume (float dt, bool active, float squeeze)
 {
     const float target = active ? 0.35f + 0.45f * squeeze / 100.0f : 0.0f;
     plume = approach (plume, target, dt, active ? 2.0f : 0.5f);
@@ -76,22 +76,22 @@ void TessockEditor::tickPlume (float dt, bool active, float squeeze)
         shownPlume = plume;
         shownPlumeClock = plumeClock;
         const auto after = shownPlume > 0.0f ? plumeBounds (shownPlumeClock) : juce::Rectangle<float>();
-        repaintDesign (unite (before, after), false, false);
+        changed (unite (before, after), false, false);
     }
 }
 
 //==============================================================================
-juce::Point<float> TessockEditor::hazeOffset (double time)
+juce::Point<float> SceneModel::hazeOffset (double time)
 {
     return { (float) (7.0 * std::sin (twoPi * time / 13.0)), (float) (2.45 * std::sin (twoPi * time / 10.01 + 1.3)) };
 }
 
-float TessockEditor::hazeAlpha (double time)
+float SceneModel::hazeAlpha (double time)
 {
     return (float) (1.0 - (1.0 - std::cos (twoPi * time / 7.0)) * 0.125);
 }
 
-void TessockEditor::tickHaze (float dt, bool active, float squeeze)
+void SceneModel::tickHaze (float dt, bool active, float squeeze)
 {
     const float m = (float) SqueezeEngine::makeUpDb (squeeze / 100.0f, -18.0);
     const float full = fullMakeUpDb();
@@ -121,12 +121,12 @@ void TessockEditor::tickHaze (float dt, bool active, float squeeze)
     {
         shownHaze = haze;
         shownHazeClock = hazeClock;
-        repaintDesign (entry ("haze").expanded (8.0f), false);
+        changed (entry ("haze").expanded (8.0f), false);
     }
 }
 
 //==============================================================================
-juce::Rectangle<float> TessockEditor::ashClip() const
+juce::Rectangle<float> SceneModel::ashClip() const
 {
     const auto o = tipOffset (ashLevel);
     const auto fall = entry ("ashFall");
@@ -137,7 +137,7 @@ juce::Rectangle<float> TessockEditor::ashClip() const
              juce::jmax (bottom - top, 0.0f) };
 }
 
-void TessockEditor::tickAsh (float dt, bool dropWanted)
+void SceneModel::tickAsh (float dt, bool dropWanted)
 {
     if (dropWanted && ashFall >= 1.0f)
     {
@@ -156,7 +156,7 @@ void TessockEditor::tickAsh (float dt, bool dropWanted)
     if (ashFall != shownAshFall)
     {
         shownAshFall = ashFall;
-        repaintDesign (ashClip());
+        changed (ashClip());
     }
 
     const float since = (float) (clock - ashLanded);
@@ -164,17 +164,17 @@ void TessockEditor::tickAsh (float dt, bool dropWanted)
     if (std::abs (w - shownAshHeap) > 0.01f || (w != shownAshHeap && (w == 0.0f || w == 1.0f)))
     {
         shownAshHeap = w;
-        repaintDesign (entry ("ashHeap"));
+        changed (entry ("ashHeap"));
     }
 }
 
 //==============================================================================
-int TessockEditor::screwCount() const
+int SceneModel::screwCount() const
 {
     return juce::jmax (0, (int) std::nearbyint (entry ("screwCount").getX()));
 }
 
-juce::AffineTransform TessockEditor::screwTransform (int index, float progress) const
+juce::AffineTransform SceneModel::screwTransform (int index, float progress) const
 {
     const auto place = entry ("screw" + juce::String (index));
     const auto floor = entry ("screwFloor" + juce::String (index));
@@ -190,7 +190,7 @@ juce::AffineTransform TessockEditor::screwTransform (int index, float progress) 
     return juce::AffineTransform::translation (-q.x, -q.y).scaled (s).rotated (angle).translated (x, y);
 }
 
-juce::Rectangle<float> TessockEditor::screwBounds (float progress) const
+juce::Rectangle<float> SceneModel::screwBounds (float progress) const
 {
     juce::Rectangle<float> area;
     if (progress <= 0.0f)
@@ -205,7 +205,7 @@ juce::Rectangle<float> TessockEditor::screwBounds (float progress) const
     return area;
 }
 
-void TessockEditor::tickScrews (float dt)
+void SceneModel::tickScrews (float dt)
 {
     const float target = shownLevel == 5 ? 1.0f : 0.0f;
     const float step = dt / 0.18f;
@@ -215,38 +215,12 @@ void TessockEditor::tickScrews (float dt)
     {
         const auto before = screwBounds (shownScrewFall);
         shownScrewFall = screwFall;
-        repaintDesign (unite (before, screwBounds (shownScrewFall)));
-    }
-}
-
-void TessockEditor::drawScrews (juce::Graphics& g)
-{
-    if (shownScrewFall <= 0.0f)
-        return;
-
-    const float k = 0.35f * smoothstep ((shownScrewFall - 0.7f) / 0.3f);
-    const float s = getContentScale();
-    for (int i = 0; i < screwCount(); ++i)
-    {
-        if (k > 0.0f)
-        {
-            const auto floor = entry ("screwFloor" + juce::String (i));
-            const auto c = juce::Point<float> (floor.getX(), floor.getY() + 3.0f).transformedBy (designTransform());
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (juce::AffineTransform::scale (1.0f, 0.35f, c.x, c.y));
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (k), c,
-                                                     juce::Colours::black.withAlpha (0.0f), c.translated (11.0f * s, 0.0f),
-                                                     true));
-            g.fillEllipse (c.x - 11.0f * s, c.y - 11.0f * s, 22.0f * s, 22.0f * s);
-        }
-
-        const juce::String name ("screw" + juce::String (i));
-        drawLayer (g, name, entry (name), screwTransform (i, shownScrewFall), 1.0f);
+        changed (unite (before, screwBounds (shownScrewFall)));
     }
 }
 
 //==============================================================================
-void TessockEditor::tickMoth (float dt, bool active)
+void SceneModel::tickMoth (float dt, bool active)
 {
     if (active)
     {
@@ -301,18 +275,6 @@ void TessockEditor::tickMoth (float dt, bool active)
         mothWingAngle = wing;
         mothLegAngle = leg;
         mothShift = shift;
-        repaintDesign (entry ("moth").expanded (6.0f));
+        changed (entry ("moth").expanded (6.0f));
     }
-}
-
-void TessockEditor::drawMoth (juce::Graphics& g)
-{
-    const auto p = juce::AffineTransform::translation (mothShift, 0.0f);
-    const auto legRoot = point ("mothLegRoot");
-    const auto wingRoot = point ("mothWingRoot");
-    drawLayer (g, "mothLegs", entry ("mothLegs"),
-               juce::AffineTransform::rotation (mothLegAngle * degrees, legRoot.x, legRoot.y).followedBy (p), 1.0f);
-    drawLayer (g, "mothBody", entry ("mothBody"), p, 1.0f);
-    drawLayer (g, "mothWings", entry ("mothWings"),
-               juce::AffineTransform::rotation (mothWingAngle * degrees, wingRoot.x, wingRoot.y).followedBy (p), 1.0f);
 }
