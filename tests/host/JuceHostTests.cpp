@@ -472,11 +472,11 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
 // wrapper around it does per process call is pinned here, as the README's known limits say: calls
 // made from the plug-in's binary on the audio thread, the host's own work left out.
 TEST_P (JuceHost, WhatTheWrapperDoesOnTheAudioThread)
-{#ifdef _WIN32
+{
+#ifdef _WIN32
     GTEST_SKIP() << "counting the wrapper's allocations and locks needs the plug-in to bind to the "
                     "test's own allocation and locking functions, which Windows DLLs do not do";
 #else
-
     auto p = load (GetParam(), 48000, 1024);
     ASSERT_NE (p, nullptr);
     audiothread::watchModulesNamed (GetParam() == "VST3" ? "Tessock.vst3" : "Tessock.lv2");
