@@ -37,6 +37,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TESSOCK_MAKER_DOMAIN}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${TESSOCK_DESCRIPTION}
  A drum-bus compressor plug-in with one control, Squeeze, as VST3 and LV2 bundles and a
  Standalone application (tessock), with the offline renderer tessock-render.")
+# CPack takes the build machine's architecture unless told; a cross build packages for its target.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE tessock_deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${tessock_deb_arch}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,5 +1,5 @@
-# The plug-in target. Its shared code (target Tessock) holds JUCE, the processor, the kit
-# and the editor; tests and tools link it so JUCE is compiled once.
+# The plug-in target. Its shared code (target Tessock) holds JUCE, the processor and the editor,
+# and links the kit (tessock_kit); tests and tools link it so JUCE is compiled once.
 include(${CMAKE_SOURCE_DIR}/plugin/Settings.cmake)
 
 # JUCE's LV2 helper loads the module natively while building, so LV2 stays on Linux.
@@ -86,8 +86,17 @@ target_sources(Tessock PRIVATE
   audio/TessockStateReader.cpp
 )
 
+# JUCE's headers (as system headers: their warnings are not ours) for code built apart from the
+# shared code that links it: the kit, tests and tools. JUCE's modules themselves are compiled
+# once, in the shared code; linking a module target anywhere else would compile it again.
+add_library(tessock_juce_headers INTERFACE)
+target_include_directories(tessock_juce_headers SYSTEM INTERFACE
+  $<TARGET_PROPERTY:juce_audio_utils,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:juce_dsp,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:Tessock,JUCE_GENERATED_SOURCES_DIRECTORY>)
+
 # Consumers (tests, tools) get JUCE's headers and definitions without compiling JUCE again.
-target_include_directories(Tessock INTERFACE $<TARGET_PROPERTY:Tessock,INCLUDE_DIRECTORIES>)
+target_link_libraries(Tessock INTERFACE tessock_juce_headers)
 # The format targets set their own JucePlugin_Build_ flags; passing the shared code's on would
 # define them twice there.
 target_compile_definitions(Tessock INTERFACE

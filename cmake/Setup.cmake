@@ -18,6 +18,11 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   add_compile_options(-march=x86-64 -mtune=generic)
 endif()
 
+# No fused multiply-adds anywhere: the engine's and the editor's wide paths promise the same bits
+# as their plain ones, and on processors where FMA is part of the base set (64-bit ARM) GCC
+# would otherwise fuse some expressions and not others.
+add_compile_options(-ffp-contract=off)
+
 # Cross builds for Windows pass JUCE_DIR: the toolchain's find roots hide the host's JUCE package.
 find_package(JUCE CONFIG REQUIRED)
 if(TESSOCK_AAX_SDK_PATH)

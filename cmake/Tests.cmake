@@ -29,6 +29,29 @@ function(tessock_add_test name)
   endif()
 endfunction()
 
+# tessock_program(var target): the path a test uses to start one of the project's programs. The
+# build machine cannot start a cross-built program itself (there is no binfmt_misc to call the
+# emulator), so there the path is a small script that runs it under CMAKE_CROSSCOMPILING_EMULATOR.
+function(tessock_program var target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+    return()
+  endif()
+  set(script "${CMAKE_BINARY_DIR}/emulated/${target}")
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+  file(GENERATE OUTPUT "${script}"
+    CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(${var} "${script}" PARENT_SCOPE)
+endfunction()
+
+# tessock_add_test_that_cannot_run(name reason): a test that cannot run in this build says why,
+# and counts as skipped rather than vanishing from the list.
+function(tessock_add_test_that_cannot_run name reason)
+  add_test(NAME ${name} COMMAND sh -c "echo \"cannot run here: $1\"; exit 77" sh "${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
 # tessock_count_allocations(target): links the allocation counter (tests/support), which
 # replaces the global allocation functions; on Windows the C ones are reached through --wrap.
 function(tessock_count_allocations target)

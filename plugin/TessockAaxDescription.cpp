@@ -71,7 +71,7 @@ TessockAaxDescription TessockAaxDescription::describe (juce::AudioProcessor& pro
     description.category = dynamicsCategory;
 
     for (auto* parameter : processor.getParameters())
-        if ((((int) parameter->getCategory() & 0xffff0000) >> 16) == meterCategoryGroup)
+        if ((((int) parameter->getCategory() >> 16) & 0xffff) == meterCategoryGroup)
             description.hostMeters.add (parameter->getName (1024));
 
     const auto hasInputs = processor.getBusCount (true) > 0;

@@ -273,13 +273,17 @@ TEST (RenderCommandLine, RefusesBadInvocations)
 
         EXPECT_NE (r.exitCode, 0);
         if (c.status != 0)
+        {
             EXPECT_EQ (r.exitCode, c.status);
+        }
         EXPECT_TRUE (r.out.empty()) << r.out;
         ASSERT_FALSE (r.err.empty());
         EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ (r.err.rfind ("tessock-render: ", 0), 0u) << r.err;
         if (c.says != nullptr)
+        {
             EXPECT_NE (r.err.find (c.says), std::string::npos) << r.err;
+        }
 
         EXPECT_EQ (input.loadFileAsString().hashCode64(), inputHash);
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
@@ -378,7 +382,9 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
         ASSERT_TRUE (image.isValid());
         EXPECT_GT (countColour (image, juce::Colour (0xffff7a3d)), 200);
         if ((double) json["largestReductionDb"] > 1.0)
+        {
             EXPECT_GT (countColour (image, juce::Colour (0xffffc857)), 200);
+        }
     }
 
     // Plain text goes to stdout; nothing on stderr when not on a terminal.
@@ -447,8 +453,6 @@ TEST (RenderOutput, ProgressBarOnlyOnATerminal)
     EXPECT_EQ (quiet.out.find ("%]"), std::string::npos);
     EXPECT_EQ (quiet.out.find ("100%"), std::string::npos);
 }
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 TEST (RenderProcessor, TakesBlocksLongerThanPrepared)
 {

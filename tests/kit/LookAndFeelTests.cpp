@@ -184,7 +184,7 @@ TEST (KitLook, ArtKnobPointsAtItsValueWhateverAngleItsPictureIsDrawnAt)
         look.art = &set;
         juce::Slider slider;
 
-        for (const auto [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
+        for (const auto& [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
             EXPECT_NEAR (pointerDegrees (paintKnob (look, slider, pos, kitStart, kitEnd), white), degrees, 2.0f)
                 << c.layout << " at " << pos;
     }
@@ -202,7 +202,7 @@ TEST (KitLook, ProductKnobPictureOnThePlainFacePointsAtItsValue)
     juce::Slider slider;
     const auto cream = [] (juce::Colour c) { return c.getRed() > 215 && c.getGreen() > 190 && c.getBlue() > 150; };
 
-    for (const auto [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
+    for (const auto& [pos, degrees] : { std::pair { 0.0f, -150.0f }, std::pair { 0.5f, 0.0f }, std::pair { 1.0f, 150.0f } })
         EXPECT_NEAR (pointerDegrees (paintKnob (look, slider, pos, kitStart, kitEnd, 250), cream), degrees, 3.0f)
             << "at " << pos;
 }

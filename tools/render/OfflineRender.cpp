@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <memory>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 // Reports a playing transport at the position of the block being processed.
@@ -62,7 +60,11 @@ juce::var jsonNumber (double value)
 
 std::string quoted (const juce::File& f)
 {
-    return "'" + f.getFullPathName().toStdString() + "'";
+    // Built by appending: GCC 12 reports a false overlap (-Wrestrict) for "'" + std::string.
+    std::string q (1, '\'');
+    q += f.getFullPathName().toStdString();
+    q += '\'';
+    return q;
 }
 
 struct RenderPaths

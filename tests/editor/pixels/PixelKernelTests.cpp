@@ -41,8 +41,8 @@ constexpr std::uint8_t guard = 0xa5; // the bytes after each row, which no kerne
 template <typename T>
 std::vector<T> guarded (int count, T fill)
 {
-    std::vector<T> row ((size_t) count + 8, (T) guard);
-    std::fill (row.begin(), row.begin() + count, fill);
+    std::vector<T> row ((size_t) count, fill);
+    row.resize ((size_t) count + 8, (T) guard);
     return row;
 }
 } // namespace
