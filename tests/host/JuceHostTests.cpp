@@ -25,8 +25,10 @@
  #include "support/WindowManagerAtoms.h"
 
  #include <X11/Xlib.h>
- #include <X11/extensions/XTest.h>
- #include <X11/keysym.h>
+ #if TESSOCK_HAVE_XTEST
+  #include <X11/extensions/XTest.h>
+  #include <X11/keysym.h>
+ #endif
 #endif
 
 namespace
@@ -598,7 +600,7 @@ TEST_P (JuceHost, WritesItsOutputForAnotherBuildToCompare)
     EXPECT_TRUE (write ("output-" + platform + ".f32", out));
 }
 
-#if JUCE_LINUX
+#if JUCE_LINUX && TESSOCK_HAVE_XTEST
 // The pointer and the keys as the X server delivers them, to the plug-in's own window inside the
 // host's: the knob turns with a drag on its body and with the arrow keys once it is clicked.
 TEST_P (JuceHost, TheEditorTakesTheMouseAndTheKeysThroughTheHost)
