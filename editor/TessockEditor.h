@@ -105,6 +105,8 @@ public:
         bool isDragged() const noexcept { return dragged; }
         /** The focus outline shows when the focus came from the keys, never from a click. */
         bool showsFocusOutline() const noexcept { return outlineShown && hasKeyboardFocus (false); }
+        /** Focus handed back after a click's typed entry stays without an outline. */
+        void hideFocusOutline() { showOutline (false); }
 
         std::function<void()> onTypeRequest; // right-click, or Return
         std::function<void()> onKeyStep;     // a key moved the value
@@ -228,6 +230,7 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
     juce::Rectangle<float> dialDisc; // design pixels: the knob body's own disc, the dial's hit area
     std::unique_ptr<ValueEntry> entryField;
+    bool entryFromKeys = false; // opened with Return, so the dial's outline comes back with the focus
     juce::TooltipWindow tooltips { this, 900 };
     // The squeeze-driven state and the animations, from `clock` to `hazeTick`.
     SceneModel scene;

@@ -104,6 +104,7 @@ bool TessockEditor::RoundDial::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::returnKey))
     {
+        showOutline (true);
         if (onTypeRequest)
             onTypeRequest();
         return true;
@@ -205,6 +206,7 @@ void TessockEditor::openValueEntry()
 {
     if (! sceneArt)
         return;
+    entryFromKeys = dial.showsFocusOutline();
     if (entryField == nullptr)
     {
         entryField = std::make_unique<ValueEntry>();
@@ -259,5 +261,9 @@ void TessockEditor::closeValueEntry (bool takeValue)
     const bool hadFocus = entryField->hasKeyboardFocus (true);
     entryField->setVisible (false);
     if (hadFocus && dial.isShowing())
+    {
         dial.grabKeyboardFocus();
+        if (! entryFromKeys)
+            dial.hideFocusOutline();
+    }
 }
