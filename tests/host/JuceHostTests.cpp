@@ -512,6 +512,14 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
+#if TESSOCK_LINUX_UNDER_EMULATOR
+    // JUCE 7.0.5's LV2 host embeds the plug-in's window in an XEmbedComponent, which answers a
+    // ConfigureNotify with MessageManager::callAsync capturing its own this; under an emulator's
+    // timing that message can run after the editor is gone, and the host crashes in its own code.
+    if (GetParam() == "LV2")
+        GTEST_SKIP() << "cannot run under the emulator: JUCE's LV2 host can call into its freed "
+                        "XEmbedComponent when an editor closes soon after a resize";
+#endif
 
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
