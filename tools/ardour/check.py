@@ -61,12 +61,12 @@ def read_wav(path):
     return values[: len(values) // channels * channels].reshape(-1, channels), rate
 
 
-def read_stereo(left, right):
-    l, rate_l = read_wav(left)
-    r, rate_r = read_wav(right)
-    if rate_l != rate_r or len(l) != len(r):
-        raise ValueError(f"{left} and {right} differ in rate or length")
-    return np.column_stack([l[:, 0], r[:, 0]]), rate_l
+def read_stereo(*paths):
+    """The bounce's channels, one file each, as frames x channels."""
+    channels = [read_wav(path) for path in paths]
+    if len({rate for _, rate in channels}) != 1 or len({len(c) for c, _ in channels}) != 1:
+        raise ValueError(f"{' and '.join(paths)} differ in rate or length")
+    return np.column_stack([c[:, 0] for c, _ in channels]), channels[0][1]
 
 
 def rms_db(x):
@@ -109,6 +109,27 @@ class Report:
             self.failed += 1
 
 
+def check_mono(report, loudness, fmt, rate, left, setup, paths):
+    """A mono track with flexible I/O: the plug-in gets the mono signal on both inputs and plays it."""
+    name = "mono track with flexible I/O"
+    if left is None or setup is None or None in paths:
+        report.check(name, fmt, False, "missing: the mono input, the setup or a bounce")
+        return
+    strict, inputs, outputs = setup
+    zero, forty = (read_stereo(*p)[0] for p in paths)
+    if zero.shape[0] != left.shape[0] or forty.shape[0] != left.shape[0]:
+        report.check(name, fmt, False, "bounces of another length than the input")
+        return
+    diff0 = max(rms_db(zero[:, c] - left[:, 0]) for c in range(zero.shape[1]))
+    diff40 = rms_db(forty[:, 0] - left[:, 0])
+    both = lambda x: np.column_stack([x, x])
+    lu = loudness.integrated(both(forty[:, 0]), rate) - loudness.integrated(both(left[:, 0]), rate)
+    report.check(name, fmt, strict == "false" and RAN_DB < diff0 <= HISS_DB and diff40 > HISS_DB
+                 and abs(lu) <= LOUDNESS_LU,
+                 f"strict I/O {strict}, {inputs} in, {outputs} out; squeeze 0 {diff0:.1f} dBFS from the input, "
+                 f"squeeze 40 {diff40:.1f} dBFS, loudness {lu:+.2f} LU")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rate", type=int, required=True)
@@ -117,7 +138,7 @@ def main():
     args = parser.parse_args()
 
     report = Report(args.rate)
-    plugins, values, bounces, errors = {}, {}, {}, []
+    plugins, values, bounces, errors, mono_setup = {}, {}, {}, [], {}
     with open(args.results) as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
@@ -126,7 +147,9 @@ def main():
             elif fields[0] == "value":
                 values[(fields[1], fields[2])] = float(fields[3])
             elif fields[0] == "bounce":
-                bounces[(fields[1], fields[2])] = (fields[3], fields[4])
+                bounces[(fields[1], fields[2])] = tuple(fields[3:])
+            elif fields[0] == "mono":
+                mono_setup[fields[1]] = fields[2:]
             elif fields[0] == "error":
                 errors.append(fields[1])
     for error in errors:
@@ -141,6 +164,7 @@ def main():
     else:
         report.check("input bounce", "none", False, "Ardour made no bounce of the input")
 
+    left = read_stereo(*bounces[("no", "left")])[0] if ("no", "left") in bounces else None
     category = {"LV2": "Compressor", "VST3": "Dynamics"}
     for fmt in ("LV2", "VST3"):
         found = plugins.get(fmt)
@@ -148,6 +172,9 @@ def main():
                      found is not None and found[0] == "Tessock" and found[1] == "Wendlecraft"
                      and category[fmt] in found[2],
                      "not listed by Ardour" if found is None else " / ".join(found[:3]))
+
+        check_mono(report, loudness, fmt, args.rate, left, mono_setup.get(fmt),
+                   [bounces.get((fmt, f"mono{squeeze}")) for squeeze in (0, 40)])
 
         missing = [label for label in ("squeeze0", "squeeze40", "squeeze70", "squeeze100", "step", "saved",
                                        "aftersave", "reopened", "reopened0") if (fmt, label) not in bounces]

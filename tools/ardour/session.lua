@@ -1,14 +1,17 @@
 -- Drives Ardour's headless Lua host for tools/ardour/test.sh, one step per process:
 --   make   DIR NAME RATE SAMPLES RESULTS        a session with the tracks "LV2" and "VST3" sharing
---                                               one stereo region; its sources are written by a
---                                               bounce here, and the drums put over them later
+--                                               one stereo region, and two mono tracks with flexible
+--                                               I/O sharing a mono one; their sources are written by
+--                                               a bounce here, and the drums put over them later
 --   bounce DIR NAME STEP_SAMPLE RESULTS         Tessock on each track: squeeze 0, 40, 70, 100 and an
---                                               automation step from 0 to 100, bounced; then saved
+--                                               automation step from 0 to 100 (on the mono tracks
+--                                               0 and 40), bounced; then saved
 --   reopen DIR NAME RESULTS                     reopened and bounced again, then at squeeze 0
 -- Facts go to RESULTS, one a line, for check.py: "plugin", "value" and "bounce" lines.
 local mode = arg[1]
-local formats = { { track = "LV2", type = ARDOUR.PluginType.LV2, id = "https://wendlecraft.com/plugins/tessock" },
-                  { track = "VST3", type = ARDOUR.PluginType.VST3, id = "Tessock" } }
+local formats = { { track = "LV2", mono = "LV2 mono", type = ARDOUR.PluginType.LV2,
+                    id = "https://wendlecraft.com/plugins/tessock" },
+                  { track = "VST3", mono = "VST3 mono", type = ARDOUR.PluginType.VST3, id = "Tessock" } }
 
 local results
 local function fact (...)
@@ -60,12 +63,34 @@ local function regionLength (track)
     return length
 end
 
+local function sourcePaths (region)
+    local paths = {}
+    for i = 0, 1 do
+        local source = region:source (i)
+        -- Past its last channel a region answers with its last source again.
+        local path = not source:isnil () and source:to_filesource ():path ()
+        if path and path ~= paths[#paths] then paths[#paths + 1] = path end
+    end
+    return table.unpack (paths)
+end
+
 local function bounce (track, label, format)
     local region = track:bounce_range (0, regionLength (track), ARDOUR.InterThreadInfo (), track:main_outs (),
                                        false, label, false)
     if region:isnil () then fail ("bounce '" .. label .. "' of the " .. format .. " track made no region") end
-    fact ("bounce", format, label, region:source (0):to_filesource ():path (),
-          region:source (1):to_filesource ():path ())
+    fact ("bounce", format, label, sourcePaths (region))
+end
+
+local function insert (f, trackName)
+    local track = Session:route_by_name (trackName):to_track ()
+    local plugin = ARDOUR.LuaAPI.new_plugin (Session, f.id, f.type, "")
+    if plugin:isnil () then fail ("Ardour cannot make the " .. f.track .. " plug-in") end
+    if track:add_processor_by_index (plugin, 0, nil, true) ~= 0 then
+        fail ("the " .. f.track .. " plug-in cannot be inserted on the track '" .. trackName .. "'")
+    end
+    local control = squeezeControl (plugin)
+    if control == nil then fail ("the " .. f.track .. " plug-in has no squeeze control") end
+    return track, plugin, control
 end
 
 local function load (dir, name)
@@ -90,6 +115,19 @@ if mode == "make" then
         end
         track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
     end
+    -- Mono tracks (one input, two outputs) with flexible I/O, sharing a mono region of the left side.
+    local mono
+    for _, f in ipairs (formats) do
+        local track = Session:new_audio_track (1, 2, nil, 1, f.mono, -1, ARDOUR.TrackMode.Normal, true):front ()
+        track:set_strict_io (false)
+        if mono == nil then
+            mono = track:bounce_range (0, samples, ARDOUR.InterThreadInfo (), ARDOUR.LuaAPI.nil_proc (), false,
+                                       "left", false)
+            if mono:isnil () then fail ("no region for the mono tracks") end
+            fact ("monosource", sourcePaths (mono))
+        end
+        track:playlist ():add_region (mono, Temporal.timepos_t (0), 1, false, 0, 0, false)
+    end
     Session:save_state ("", false, false, false, false, false)
     close_session ()
 
@@ -108,15 +146,21 @@ elseif mode == "bounce" then
 
     bounce (Session:route_by_name ("LV2"):to_track (), "input", "no")
 
+    bounce (Session:route_by_name (formats[1].mono):to_track (), "left", "no")
+
     for _, f in ipairs (formats) do
-        local track = Session:route_by_name (f.track):to_track ()
-        local plugin = ARDOUR.LuaAPI.new_plugin (Session, f.id, f.type, "")
-        if plugin:isnil () then fail ("Ardour cannot make the " .. f.track .. " plug-in") end
-        if track:add_processor_by_index (plugin, 0, nil, true) ~= 0 then
-            fail ("the " .. f.track .. " plug-in cannot be inserted on a stereo track")
+        local track, plugin, control = insert (f, f.mono)
+        local insert = plugin:to_insert ()
+        fact ("mono", f.track, tostring (track:strict_io ()), insert:input_streams ():n_audio (),
+              insert:output_streams ():n_audio ())
+        for _, squeeze in ipairs ({ 0, 40 }) do
+            set (control, squeeze)
+            bounce (track, "mono" .. squeeze, f.track)
         end
-        local control = squeezeControl (plugin)
-        if control == nil then fail ("the " .. f.track .. " plug-in has no squeeze control") end
+    end
+
+    for _, f in ipairs (formats) do
+        local track, plugin, control = insert (f, f.track)
         ARDOUR.LuaAPI.usleep (100000)
         fact ("value", f.track, "inserted", asSqueeze (control, control:get_value ()))
 

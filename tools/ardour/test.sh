@@ -76,8 +76,10 @@ for rate in $rates; do
   samples="$(soxi -s "$scratch/drums-$rate.wav")"
   lua make "$dir" tessock "$rate" "$samples" "$results" || true
   read -r _ left right < <(grep '^source' "$results") || { echo "ardour test: no session at $rate Hz (see $scratch/ardour.log)" >&2; status=1; continue; }
+  read -r _ mono < <(grep '^monosource' "$results") || { echo "ardour test: no mono track at $rate Hz (see $scratch/ardour.log)" >&2; status=1; continue; }
   sox "$scratch/drums-$rate.wav" "$left" remix 1
   sox "$scratch/drums-$rate.wav" "$right" remix 2
+  sox "$scratch/drums-$rate.wav" "$mono" remix 1
   rm -f "$dir"/peaks/*
   # The automation step falls on the third bar (100 bpm).
   lua bounce "$dir" tessock "$(( rate * 48 / 10 ))" "$results" || true
