@@ -109,6 +109,44 @@ class Report:
             self.failed += 1
 
 
+def load(report, check, fmt, paths):
+    """A bounce's audio at the session's rate, or None with a failed check saying why not."""
+    try:
+        audio, rate = read_stereo(*paths)
+    except (OSError, ValueError) as error:
+        report.check(check, fmt, False, f"cannot read the bounce: {error}")
+        return None
+    if rate != report.rate:
+        report.check(check, fmt, False, f"the bounce is at {rate} Hz")
+        return None
+    return audio
+
+
+def read_facts(path):
+    facts = {"plugin": {}, "value": {}, "bounce": {}, "mono": {}, "error": []}
+    with open(path) as f:
+        for line in f:
+            kind, *fields = line.rstrip("\n").split("\t")
+            if kind == "plugin":
+                facts["plugin"][fields[0]] = fields[1:]
+            elif kind == "value":
+                facts["value"][(fields[0], fields[1])] = float(fields[2])
+            elif kind == "bounce":
+                facts["bounce"][(fields[0], fields[1])] = tuple(fields[2:])
+            elif kind == "mono":
+                facts["mono"][fields[0]] = fields[1:]
+            elif kind == "error":
+                facts["error"].append(fields[0])
+    return facts
+
+
+def check_found(report, fmt, found):
+    category = {"LV2": "Compressor", "VST3": "Dynamics"}[fmt]
+    report.check("found with name, maker and category", fmt,
+                 found is not None and found[0] == "Tessock" and found[1] == "Wendlecraft" and category in found[2],
+                 "not listed by Ardour" if found is None else " / ".join(found[:3]))
+
+
 def check_mono(report, loudness, fmt, rate, left, setup, paths):
     """A mono track with flexible I/O: the plug-in gets the mono signal on both inputs and plays it."""
     name = "mono track with flexible I/O"
@@ -116,7 +154,9 @@ def check_mono(report, loudness, fmt, rate, left, setup, paths):
         report.check(name, fmt, False, "missing: the mono input, the setup or a bounce")
         return
     strict, inputs, outputs = setup
-    zero, forty = (read_stereo(*p)[0] for p in paths)
+    zero, forty = (load(report, name, fmt, p) for p in paths)
+    if zero is None or forty is None:
+        return
     if zero.shape[0] != left.shape[0] or forty.shape[0] != left.shape[0]:
         report.check(name, fmt, False, "bounces of another length than the input")
         return
@@ -130,115 +170,102 @@ def check_mono(report, loudness, fmt, rate, left, setup, paths):
                  f"squeeze 40 {diff40:.1f} dBFS, loudness {lu:+.2f} LU")
 
 
+def check_squeezes(report, loudness, fmt, rate, reference, out):
+    diff0 = rms_db(out["squeeze0"] - reference)
+    report.check("squeeze 0 leaves the drums within the hiss", fmt, RAN_DB < diff0 <= HISS_DB,
+                 f"difference {diff0:.1f} dBFS")
+    base = loudness.integrated(reference, rate)
+    for squeeze in (40, 70, 100):
+        o = out[f"squeeze{squeeze}"]
+        diff = rms_db(o - reference)
+        lu = loudness.integrated(o, rate) - base
+        report.check(f"squeeze {squeeze} changes the drums and keeps their loudness", fmt,
+                     diff > (CHANGED_DB if squeeze == 100 else HISS_DB) and abs(lu) <= LOUDNESS_LU,
+                     f"difference {diff:.1f} dBFS, loudness {lu:+.2f} LU ({base:.1f} LUFS in)")
+
+
+def check_step(report, fmt, rate, reference, stepped, step_seconds):
+    step = int(round(step_seconds * rate))
+    # The bounce before left the plug-in at 100. The VST3 wrapper takes a block's last value at the
+    # block's start, and Ardour bounces in blocks of up to 8192 samples.
+    start, end = int(SETTLE_SECONDS * rate), step - int(BLOCK_SECONDS * rate)
+    settled = step + int(SETTLE_SECONDS * rate)
+    before = rms_db(stepped[start:end] - reference[start:end])
+    after = rms_db(stepped[settled:] - reference[settled:])
+    report.check("automation step from 0 to 100", fmt, RAN_DB < before <= HISS_DB and after > CHANGED_DB,
+                 f"difference {before:.1f} dBFS before the step, {after:.1f} dBFS after")
+
+
+def check_reopened(report, fmt, rate, out):
+    # Only the loudness analysis' result is saved, not the analysis: after reopening the make-up
+    # differs a little until it has learned again.
+    a, b = out["aftersave"], out["reopened"]
+    window = int(0.4 * rate)
+    apart = [abs(rms_db(b[i:i + window]) - rms_db(a[i:i + window])) for i in range(0, len(a) - window, window)]
+    late = max(apart[int(RELEARN_SECONDS * rate) // window:], default=math.inf)
+    report.check("bounce after reopening equals the one before", fmt, max(apart) <= RELEARN_DB and late <= LEARNED_DB,
+                 f"levels {max(apart):.2f} dB apart at most (0.4 s windows), {late:.3f} dB from "
+                 f"{RELEARN_SECONDS:g} s on; {rms_db(b - a):.1f} dBFS difference")
+    # At squeeze 0 only the seed and the timeline shape the output: the same hiss, or not.
+    a, b = out["squeeze0"], out["reopened0"]
+    settled = int(SETTLE_SECONDS * rate)
+    same = rms_db(b[settled:] - a[settled:])
+    report.check("the seed survives reopening (squeeze 0 before and after)", fmt, same <= SAME_HISS_DB,
+                 f"{same:.1f} dBFS apart from {SETTLE_SECONDS:g} s on (another seed: about -81)")
+
+
+LABELS = ("squeeze0", "squeeze40", "squeeze70", "squeeze100", "step", "saved", "aftersave", "reopened", "reopened0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rate", type=int, required=True)
     parser.add_argument("--step-seconds", type=float, required=True)
     parser.add_argument("results")
     args = parser.parse_args()
+    rate = args.rate
 
-    report = Report(args.rate)
-    plugins, values, bounces, errors, mono_setup = {}, {}, {}, [], {}
-    with open(args.results) as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if fields[0] == "plugin":
-                plugins[fields[1]] = fields[2:]
-            elif fields[0] == "value":
-                values[(fields[1], fields[2])] = float(fields[3])
-            elif fields[0] == "bounce":
-                bounces[(fields[1], fields[2])] = tuple(fields[3:])
-            elif fields[0] == "mono":
-                mono_setup[fields[1]] = fields[2:]
-            elif fields[0] == "error":
-                errors.append(fields[1])
-    for error in errors:
+    report = Report(rate)
+    facts = read_facts(args.results)
+    bounces = facts["bounce"]
+    for error in facts["error"]:
         report.check("Ardour session", "both", False, error)
 
     loudness = Loudness()
-    reference = None
+    reference = left = None
     if ("no", "input") in bounces:
-        reference, rate = read_stereo(*bounces[("no", "input")])
-        report.check("input bounce", "none", rate == args.rate and rms_db(reference) > -40,
-                     f"{rate} Hz, {rms_db(reference):.1f} dBFS")
-    else:
-        report.check("input bounce", "none", False, "Ardour made no bounce of the input")
+        reference = load(report, "input bounce", "none", bounces[("no", "input")])
+    if reference is not None:
+        report.check("input bounce", "none", rms_db(reference) > -40, f"{rms_db(reference):.1f} dBFS")
+    if ("no", "left") in bounces:
+        left = load(report, "mono input bounce", "none", bounces[("no", "left")])
 
-    left = read_stereo(*bounces[("no", "left")])[0] if ("no", "left") in bounces else None
-    category = {"LV2": "Compressor", "VST3": "Dynamics"}
     for fmt in ("LV2", "VST3"):
-        found = plugins.get(fmt)
-        report.check("found with name, maker and category", fmt,
-                     found is not None and found[0] == "Tessock" and found[1] == "Wendlecraft"
-                     and category[fmt] in found[2],
-                     "not listed by Ardour" if found is None else " / ".join(found[:3]))
-
-        check_mono(report, loudness, fmt, args.rate, left, mono_setup.get(fmt),
+        check_found(report, fmt, facts["plugin"].get(fmt))
+        check_mono(report, loudness, fmt, rate, left, facts["mono"].get(fmt),
                    [bounces.get((fmt, f"mono{squeeze}")) for squeeze in (0, 40)])
 
-        missing = [label for label in ("squeeze0", "squeeze40", "squeeze70", "squeeze100", "step", "saved",
-                                       "aftersave", "reopened", "reopened0") if (fmt, label) not in bounces]
+        missing = [label for label in LABELS if (fmt, label) not in bounces]
         if missing or reference is None:
             report.check("bounces", fmt, False, "missing: " + ", ".join(missing or ["the input"]))
             continue
-
-        out = {}
-        for label in ("squeeze0", "squeeze40", "squeeze70", "squeeze100", "step", "saved", "aftersave",
-                      "reopened", "reopened0"):
-            out[label], rate = read_stereo(*bounces[(fmt, label)])
-            if rate != args.rate or out[label].shape != reference.shape:
-                report.check("bounce " + label, fmt, False,
-                             f"{rate} Hz, {len(out[label])} frames against {len(reference)}")
-                out[label] = None
-        if any(o is None for o in out.values()):
+        out = {label: load(report, "bounce " + label, fmt, bounces[(fmt, label)]) for label in LABELS}
+        wrong = [label for label, o in out.items() if o is not None and o.shape != reference.shape]
+        if wrong:
+            report.check("bounces", fmt, False, "another length or channel count than the input: " + ", ".join(wrong))
+        if wrong or any(o is None for o in out.values()):
             continue
 
-        base_lufs = loudness.integrated(reference, args.rate)
-        diff0 = rms_db(out["squeeze0"] - reference)
-        report.check("squeeze 0 leaves the drums within the hiss", fmt, RAN_DB < diff0 <= HISS_DB,
-                     f"difference {diff0:.1f} dBFS")
-        for squeeze in (40, 70, 100):
-            o = out[f"squeeze{squeeze}"]
-            diff = rms_db(o - reference)
-            lu = loudness.integrated(o, args.rate) - base_lufs
-            report.check(f"squeeze {squeeze} changes the drums and keeps their loudness", fmt,
-                         diff > (CHANGED_DB if squeeze == 100 else HISS_DB) and abs(lu) <= LOUDNESS_LU,
-                         f"difference {diff:.1f} dBFS, loudness {lu:+.2f} LU ({base_lufs:.1f} LUFS in)")
-
-        step = int(round(args.step_seconds * args.rate))
-        settled = step + int(SETTLE_SECONDS * args.rate)
-        # The bounce before left the plug-in at 100. The VST3 wrapper takes a block's last value at
-        # the block's start, and Ardour bounces in blocks of up to 8192 samples.
-        start, end = int(SETTLE_SECONDS * args.rate), step - int(BLOCK_SECONDS * args.rate)
-        before = rms_db(out["step"][start:end] - reference[start:end])
-        after = rms_db(out["step"][settled:] - reference[settled:])
-        report.check("automation step from 0 to 100", fmt, RAN_DB < before <= HISS_DB and after > CHANGED_DB,
-                     f"difference {before:.1f} dBFS before the step, {after:.1f} dBFS after")
-
-        # Only the loudness analysis' result is saved, not the analysis: after reopening the make-up
-        # differs a little until it has learned again.
-        a, b = out["aftersave"], out["reopened"]
-        window = int(0.4 * args.rate)
-        learned = int(RELEARN_SECONDS * args.rate)
-        apart = [abs(rms_db(b[i:i + window]) - rms_db(a[i:i + window])) for i in range(0, len(a) - window, window)]
-        late = max(apart[learned // window:])
-        report.check("bounce after reopening equals the one before", fmt,
-                     max(apart) <= RELEARN_DB and late <= LEARNED_DB,
-                     f"levels {max(apart):.2f} dB apart at most (0.4 s windows), {late:.3f} dB from "
-                     f"{RELEARN_SECONDS:g} s on; {rms_db(b - a):.1f} dBFS difference")
-        # At squeeze 0 only the seed and the timeline shape the output: the same hiss, or not.
-        a, b = out["squeeze0"], out["reopened0"]
-        settled = int(SETTLE_SECONDS * args.rate)
-        same = rms_db(b[settled:] - a[settled:])
-        report.check("the seed survives reopening (squeeze 0 before and after)", fmt, same <= SAME_HISS_DB,
-                     f"{same:.1f} dBFS apart from {SETTLE_SECONDS:g} s on (another seed: about -81)")
-        saved_diff = rms_db(out["saved"] - out["aftersave"])
-        print(f"note: {fmt}, {args.rate} Hz: the bounce before saving differs from the one after by "
-              f"{saved_diff:.1f} dBFS; squeeze read by Ardour: "
+        check_squeezes(report, loudness, fmt, rate, reference, out)
+        check_step(report, fmt, rate, reference, out["step"], args.step_seconds)
+        check_reopened(report, fmt, rate, out)
+        values = facts["value"]
+        print(f"note: {fmt}, {rate} Hz: the bounce before saving differs from the one after by "
+              f"{rms_db(out['saved'] - out['aftersave']):.1f} dBFS; squeeze read by Ardour: "
               f"{values.get((fmt, 'inserted'), math.nan):.1f} when inserted (plays at 40), "
               f"{values.get((fmt, 'reopened'), math.nan):.1f} after reopening (plays at 70)")
 
-    print(f"ardour {args.rate} Hz: {report.passed} passed, {report.failed} failed")
+    print(f"ardour {rate} Hz: {report.passed} passed, {report.failed} failed")
     return 1 if report.failed else 0
 
 

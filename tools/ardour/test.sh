@@ -81,11 +81,15 @@ for rate in $rates; do
   sox "$scratch/drums-$rate.wav" "$right" remix 2
   sox "$scratch/drums-$rate.wav" "$mono" remix 1
   rm -f "$dir"/peaks/*
-  # The automation step falls on the third bar (100 bpm).
+  # The automation step falls on the third bar (4.8 s at 100 bpm).
   lua bounce "$dir" tessock "$(( rate * 48 / 10 ))" "$results" || true
   lua reopen "$dir" tessock "$results" || true
   /usr/bin/python3 "$here/check.py" --rate "$rate" --step-seconds 4.8 "$results" | tee "$scratch/checks-$rate.txt" || status=1
 done
+if [ "$status" -ne 0 ]; then
+  echo "ardour test: the end of Ardour's output:" >&2
+  tail -n 30 "$scratch/ardour.log" >&2
+fi
 passed=$(cat "$scratch"/checks-*.txt 2>/dev/null | grep -c '^ok:' || true)
 failed=$(cat "$scratch"/checks-*.txt 2>/dev/null | grep -c '^FAIL:' || true)
 [ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1   # a rate that made no session at all
