@@ -7,7 +7,8 @@
 --                                               automation step from 0 to 100 (on the mono tracks
 --                                               0 and 40), bounced; then saved
 --   reopen DIR NAME RESULTS                     reopened and bounced again, then at squeeze 0
--- Facts go to RESULTS, one a line, for check.py: "plugin", "value" and "bounce" lines.
+-- Facts go to RESULTS, one a line, tab-separated, for test.sh and check.py: "source", "monosource",
+-- "plugin", "mono", "value", "bounce" and "error" lines.
 local mode = arg[1]
 local formats = { { track = "LV2", mono = "LV2 mono", type = ARDOUR.PluginType.LV2,
                     id = "https://wendlecraft.com/plugins/tessock" },
@@ -21,8 +22,7 @@ end
 
 local function fail (message)
     fact ("error", message)
-    print ("session.lua: " .. message)
-    quit ()
+    error ("session.lua: " .. message, 0)
 end
 
 local function startEngine ()
