@@ -188,9 +188,9 @@ struct Lv2Host::Impl
     void readEvents()
     {
         const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (outputEvents->bytes);
-        if (out->atom.type != map (LV2_ATOM__Sequence)
+        if (out->atom.size <= sizeof (LV2_Atom_Sequence_Body) || out->atom.type != map (LV2_ATOM__Sequence)
             || out->atom.size > sizeof (outputEvents->bytes) - sizeof (LV2_Atom))
-            return;
+            return;   // nothing written, as in most blocks
 
         const auto object = map (LV2_ATOM__Object), blank = map (LV2_ATOM__Blank), set = map (LV2_PATCH__Set);
         LV2_ATOM_SEQUENCE_FOREACH (out, event)
