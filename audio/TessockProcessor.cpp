@@ -110,6 +110,19 @@ void TessockProcessor::prepareToPlay (double sampleRate, int)
     nextBlockSample = 0;
     hasLastHostSample = false;
     setLatencySamples (0);
+    reportParametersToLv2Host();
+}
+
+void TessockProcessor::reportParametersToLv2Host()
+{
+    // JUCE's LV2 wrapper tells the host a parameter's value (patch:Set on its notify port) only
+    // when it changes, which a new instance's never has. It prepares the processor once, when the
+    // plug-in is made and after it began listening: a change reported here reaches the host with
+    // the first block.
+    if (wrapperType != wrapperType_LV2)
+        return;
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void TessockProcessor::releaseResources() {}

@@ -76,6 +76,7 @@ private:
     void keepOneElementPerParameter (juce::XmlElement&);
     void publishLivePart();
     void giveEngineSqueeze();
+    void reportParametersToLv2Host();
     int64_t blockPosition (int numSamples);
 
     std::atomic<float>* squeezeValue = nullptr;

@@ -140,6 +140,30 @@ TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
     EXPECT_EQ (e.out, a.out);
 }
 
+// A host that shows the squeeze learns it from the plug-in's notify output: the default of a new
+// instance, a restored value, and what the host itself set (a host that sets a value then hears
+// no other one back).
+TEST (Lv2Host, ReportsItsSqueezeWhenMadeAndAfterARestore)
+{
+    const auto folder = freshFolder ("lv2-reported");
+    ASSERT_EQ (run ({ host, "--bundle", bundle, "--set", "squeeze=80", "--save-state", pathIn (folder, "a.state") }).exitCode, 0);
+
+    const struct { std::vector<std::string> options; const char* squeeze; } cases[] {
+        { {}, "40" },
+        { { "--load-state", pathIn (folder, "a.state") }, "80" },
+        { { "--set", "squeeze=70" }, "70" },
+        { { "--load-state", pathIn (folder, "a.state"), "--set", "squeeze=25.5" }, "25.5" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> command { host, "--bundle", bundle, "--print-reported" };
+        command.insert (command.end(), c.options.begin(), c.options.end());
+        const auto r = run (command);
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ (r.out, "reported " + uri + ":squeeze " + c.squeeze + "\n") << c.squeeze;
+    }
+}
+
 TEST (Lv2Host, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
 {
     const auto folder = freshFolder ("lv2-nan");

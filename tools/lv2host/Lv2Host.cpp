@@ -111,6 +111,7 @@ struct Lv2Host::Impl
 
     std::map<std::string, LV2_URID> writableParameters;    // full URI -> URID
     std::vector<std::pair<LV2_URID, float>> pendingSets;
+    std::map<std::string, float> reported;                  // parameter URI -> last reported value
 
     Impl()
     {
@@ -182,6 +183,33 @@ struct Lv2Host::Impl
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outputEvents->bytes);
         out->atom.type = map (LV2_ATOM__Chunk);
         out->atom.size = (uint32_t) (sizeof (outputEvents->bytes) - sizeof (LV2_Atom));
+    }
+
+    void readEvents()
+    {
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (outputEvents->bytes);
+        if (out->atom.size <= sizeof (LV2_Atom_Sequence_Body) || out->atom.type != map (LV2_ATOM__Sequence)
+            || out->atom.size > sizeof (outputEvents->bytes) - sizeof (LV2_Atom))
+            return;   // nothing written, as in most blocks
+
+        const auto object = map (LV2_ATOM__Object), blank = map (LV2_ATOM__Blank), set = map (LV2_PATCH__Set);
+        LV2_ATOM_SEQUENCE_FOREACH (out, event)
+        {
+            if (event->body.type != object && event->body.type != blank)
+                continue;
+            const auto* body = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (body->body.otype != set)
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (body, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
+            if (property == nullptr || value == nullptr || property->type != map (LV2_ATOM__URID)
+                || value->type != map (LV2_ATOM__Float))
+                continue;
+            if (const char* uri = urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body))
+                reported[uri] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        }
     }
 };
 
@@ -411,7 +439,12 @@ void Lv2Host::run (const float* const* in, float* const* out, int numFrames)
         d.writeEvents();
 
     lilv_instance_run (d.instance, (uint32_t) numFrames);
+
+    if (d.atomOutput >= 0)
+        d.readEvents();
 }
+
+const std::map<std::string, float>& Lv2Host::getReportedValues() const { return impl->reported; }
 
 Lv2Host::StateDictionary Lv2Host::saveState()
 {

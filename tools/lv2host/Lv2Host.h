@@ -1,6 +1,6 @@
 // A small LV2 host on lilv: loads one plug-in, feeds it audio block by block, sets its
-// controls (control ports, or patch:Set messages on its atom input), and saves and restores
-// its state through a dictionary.
+// controls (control ports, or patch:Set messages on its atom input), hears the values it reports
+// (patch:Set on its atom output), and saves and restores its state through a dictionary.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,10 @@ public:
     // in and out hold getNumAudioInputs() and getNumAudioOutputs() pointers; numFrames at most
     // the maximum block length. Pending parameter messages go at frame 0.
     void run (const float* const* in, float* const* out, int numFrames);
+
+    // The last value the plug-in reported for each parameter (patch:Set on its notify output),
+    // by parameter URI.
+    const std::map<std::string, float>& getReportedValues() const;
 
     StateDictionary saveState();
     std::optional<std::string> restoreState (const StateDictionary&);

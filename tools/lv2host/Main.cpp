@@ -21,6 +21,8 @@ const char* usage =
     "  --load-state FILE   restore a state dictionary before running\n"
     "  --save-state FILE   save the state dictionary after running\n"
     "  --print-state       print the state dictionary after running\n"
+    "  --print-reported    print the parameter values the plug-in reported, one per line:\n"
+    "                      'reported URI VALUE'\n"
     "  --repeat N          run the input N times (for timing); the output holds the last pass\n"
     "  --time              print the time spent in the plug-in and the realtime factor\n"
     "OUTPUT is written as 32-bit float WAV.\n";
@@ -44,7 +46,7 @@ int main (int argc, char** argv)
     std::string bundle, pluginUri, input, output, loadState, saveState;
     std::vector<std::pair<std::string, float>> settings;
     long block = 512, repeat = 1;
-    bool printState = false, timing = false;
+    bool printState = false, printReported = false, timing = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -65,6 +67,7 @@ int main (int argc, char** argv)
         else if (arg == "--load-state") loadState = value();
         else if (arg == "--save-state") saveState = value();
         else if (arg == "--print-state") printState = true;
+        else if (arg == "--print-reported") printReported = true;
         else if (arg == "--time") timing = true;
         else if (arg == "--block")
         {
@@ -207,6 +210,10 @@ int main (int argc, char** argv)
         if (std::rename (temp.c_str(), saveState.c_str()) != 0)
             return fail ("cannot write '" + saveState + "'");
     }
+
+    if (printReported)
+        for (const auto& [uri, v] : host.getReportedValues())
+            std::cout << "reported " << uri << ' ' << v << '\n';
 
     if (printState)
         std::cout << Lv2Host::stateToText (state);
