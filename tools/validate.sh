@@ -74,6 +74,7 @@ build() {  # build SOURCE BUILD TARGET CMAKE-ARGS...
 }
 
 echo "validate: building the validators in $tools"
+build_start=$SECONDS
 pluginval_src="$(unpack pluginval-1.0.3-6b028fd.tar.xz tools/validate/pluginval/identifiers-with-a-scheme.patch)"
 sdk_src="$(unpack vst3sdk-3.7.14.tar.xz)"
 build tools/validate/pluginval "$tools/pluginval" pluginval -DPLUGINVAL_SOURCE="$pluginval_src"
@@ -87,6 +88,7 @@ if [ "$windows" = 1 ]; then
     -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DVST3SDK_SOURCE="$sdk_src"
   validator_exe="$tools/vst3sdk-windows/bin/validator.exe"
 fi
+echo "validate: validators ready ($((SECONDS - build_start)) s)"
 
 linux_vst3="$linux_build/Tessock_artefacts/Release/VST3/Tessock.vst3"
 linux_lv2="$linux_build/Tessock_artefacts/Release/LV2/Tessock.lv2"
