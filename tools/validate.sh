@@ -95,7 +95,9 @@ linux_lv2="$linux_build/Tessock_artefacts/Release/LV2/Tessock.lv2"
 windows_vst3="$windows_build/Tessock_artefacts/Release/VST3/Tessock.vst3"
 # The plug-in's URI, as its bundle's manifest declares it (the first subject in it).
 lv2_uri="$(sed -n 's/^<\(.*\)>$/\1/p' "$linux_lv2/manifest.ttl" 2>/dev/null | head -n 1)"
-for bundle in "$linux_vst3" "$linux_lv2" $( [ "$windows" = 0 ] || echo "$windows_vst3" ); do
+bundles=("$linux_vst3" "$linux_lv2")
+[ "$windows" = 0 ] || bundles+=("$windows_vst3")
+for bundle in "${bundles[@]}"; do
   [ -d "$bundle" ] || { echo "validate: $bundle is missing (build it first, or point --linux-build/--windows-build elsewhere)" >&2; exit 1; }
 done
 
@@ -159,12 +161,15 @@ for seed in "${pluginval_seeds[@]}"; do
   run_pluginval LV2 "$seed" "$lv2_uri" "$(scratch_home "lv2-$seed" "$linux_lv2")" "$logs/lv2-disabled-tests"
 done
 summary+=("pluginval LV2: \"Plugin state restoration\" not run (JUCE 7.0.5's LV2 host reads a restored value only after the next block)")
-if grep -rqi 'clap' "$pluginval_src/Source" && [ -d "$linux_build/Tessock_artefacts/Release/CLAP/Tessock.clap" ]; then
-  for seed in "${pluginval_seeds[@]}"; do
-    run_pluginval CLAP "$seed" "$(cd "$linux_build/Tessock_artefacts/Release/CLAP/Tessock.clap" && pwd)" "$(scratch_home "clap-$seed")"
-  done
-else
+linux_clap="$linux_build/Tessock_artefacts/Release/CLAP/Tessock.clap"
+if ! grep -rqi 'clap' "$pluginval_src/Source"; then
   summary+=("pluginval CLAP: skipped (pluginval 1.0.3 hosts no CLAP: JUCE 7.0.5 has no CLAP hosting)")
+elif [ ! -d "$linux_clap" ]; then
+  summary+=("pluginval CLAP: skipped (no CLAP in $linux_build)")
+else
+  for seed in "${pluginval_seeds[@]}"; do
+    run_pluginval CLAP "$seed" "$(cd "$linux_clap" && pwd)" "$(scratch_home "clap-$seed")"
+  done
 fi
 
 echo "validate: Steinberg's validator, normal and extensive"
