@@ -31,5 +31,8 @@ sox -n -r 48000 -c 2 -b 24 "$work/in.wav" synth 2 pinknoise vol 0.3 tremolo 4 90
 DISPLAY="$no_server" "$lv2host" --bundle "$bundle" --save-state "$work/state" "$work/in.wav" "$work/first.wav"
 DISPLAY="$no_server" "$lv2host" --bundle "$bundle" --load-state "$work/state" "$work/in.wav" "$work/no-server.wav"
 "$lv2host" --bundle "$bundle" --load-state "$work/state" "$work/in.wav" "$work/with-display.wav"
-cmp "$work/no-server.wav" "$work/with-display.wav"
+# The samples, not the files: the WAV's peak chunk holds the time it was written.
+samples() { sox "$1" -t f32 -; }
+[ "$(samples "$work/no-server.wav" | wc -c)" -gt 0 ]
+cmp <(samples "$work/no-server.wav") <(samples "$work/with-display.wav")
 echo "loaded, processed, saved and restored with no X server"
