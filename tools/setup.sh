@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs (idempotent; quick when all is there).
-#   tools/setup.sh [LIST]   LIST: another package list of the same form (default tools/packages.txt)
+#   tools/setup.sh [LIST...]   package lists, one name a line (default tools/packages.txt)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-list="${1:-$here/packages.txt}"
-mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed 's/\s*$//' | grep -v '^$')
+[ $# -gt 0 ] || set -- "$here/packages.txt"
+mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | sed 's/\s*$//' | grep -v '^$')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

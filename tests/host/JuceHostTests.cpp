@@ -202,8 +202,8 @@ TEST_P (JuceHost, LoadsWithItsIdentity)
     const auto d = p->getPluginDescription();
     EXPECT_EQ (d.name, "Tessock");
     EXPECT_EQ (d.manufacturerName, "Wendlecraft");
-    if (GetParam() == "VST3")   // JUCE's LV2 hosting leaves the version empty
-        EXPECT_EQ (d.version, "0.1.2");
+    // JUCE 7.0.5's LV2 host reads no version, though the bundle declares it (lv2_bundle.sh).
+    EXPECT_EQ (d.version, GetParam() == "VST3" ? "0.1.2" : "");
     EXPECT_FALSE (d.isInstrument);
     EXPECT_NE (squeezeOf (*p), nullptr);
     EXPECT_EQ (p->getLatencySamples(), 0);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 using namespace hosttest;
 
@@ -216,6 +217,54 @@ TEST (RenderOutput, SignalsMidRenderRemoveTheTemporaryFiles)
         EXPECT_TRUE (temporaryFilesIn (folder).empty()) << temporaryFilesIn (folder).front();
         EXPECT_FALSE (folder.getChildFile ("s.state").exists());
         EXPECT_FALSE (folder.getChildFile ("p.png").exists());
+    }
+}
+
+// A supervisor's signal reaches the renderer twice: `timeout` signals its child and then its
+// whole process group, and a second signal may come while the first is being handled. Neither
+// may end the process before the temporary files are gone.
+TEST (RenderOutput, RepeatedSignalsAndSupervisorsRemoveTheTemporaryFiles)
+{
+    const auto folder = freshFolder ("render-signals-again");
+    juce::AudioBuffer<float> noise (1, 8000 * 300);
+    juce::Random random (5);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        noise.setSample (0, i, 0.2f * (random.nextFloat() - 0.5f));
+    ASSERT_TRUE (writeWav (folder.getChildFile ("long.wav"), noise, 8000, 16));
+    const auto target = folder.getChildFile ("out.wav");
+    const auto dir = folder.getFullPathName().toStdString();
+    const auto render = "'" + renderer + "' --block 1 --save-state s.state --plot p.png long.wav out.wav";
+    const auto whenTemporaryFilesExist = "for i in $(seq 500); do ls | grep -q _temp && break; sleep 0.01; done; ";
+
+    struct Case { std::string why, line; int status; };
+    std::vector<Case> cases;
+    // The outputs are open about 15 ms after the start; these cover the first 0.8 s.
+    for (const char* after : { "0.05", "0.1", "0.2", "0.3", "0.5", "0.8" })
+        cases.push_back ({ std::string ("timeout -s INT ") + after, std::string ("timeout -s INT ") + after + " " + render, 124 });
+    cases.push_back ({ "timeout -s TERM 0.3", "timeout -s TERM 0.3 " + render, 124 });
+    cases.push_back ({ "timeout -s HUP 0.3", "timeout -s HUP 0.3 " + render, 124 });
+    // timeout passes a signal it gets itself on the same way.
+    cases.push_back ({ "INT to timeout", "timeout -s INT 60 " + render + " & pid=$!; " + whenTemporaryFilesExist + "sleep 0.1; kill -INT $pid; wait $pid", 130 });
+    // The process dies of the first one (of the lower number when both wait at once).
+    for (const auto& [first, second, number] : std::vector<std::tuple<std::string, std::string, int>> {
+             { "INT", "INT", 2 }, { "TERM", "TERM", 15 }, { "INT", "TERM", 2 }, { "HUP", "INT", 1 } })
+        cases.push_back ({ first + " then " + second, render + " & pid=$!; " + whenTemporaryFilesExist + "sleep 0.1; kill -" + first
+                                                           + " $pid; kill -" + second + " $pid; wait $pid", 128 + number });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        target.replaceWithText ("earlier");
+        const auto r = run ({ "bash", "-c", "cd '" + dir + "' || exit 9; " + c.line + "; echo $?" });
+
+        EXPECT_EQ (r.out, std::to_string (c.status) + "\n") << r.err;
+        EXPECT_EQ (target.loadFileAsString(), "earlier");
+        const auto left = temporaryFilesIn (folder);
+        EXPECT_TRUE (left.empty()) << left.front();
+        EXPECT_FALSE (folder.getChildFile ("s.state").exists());
+        EXPECT_FALSE (folder.getChildFile ("p.png").exists());
+        for (const auto& name : left)
+            folder.getChildFile (name).deleteFile();
     }
 }
 

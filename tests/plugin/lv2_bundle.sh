@@ -29,6 +29,8 @@ if grep -q "Author Email" <<<"$info"; then echo "empty maintainer mailbox declar
 [ "$(echo "$info" | grep -c 'lv2core#AudioPort')" -eq 4 ] || { echo "expected four audio ports"; exit 1; }
 
 grep -q 'doap:description "A cheap drum-bus squeeze that pumps, and hisses in the gaps."' "$folder/Tessock.lv2/dsp.ttl"
-grep -q 'lv2:minorVersion 1' "$folder/Tessock.lv2/dsp.ttl"
-grep -q 'lv2:microVersion 2' "$folder/Tessock.lv2/dsp.ttl"
+# The version as LV2 hosts read it: minor and micro version (0.1.2 has major 0), and the release.
+grep -q 'lv2:minorVersion 1 ;' "$folder/Tessock.lv2/dsp.ttl"
+grep -q 'lv2:microVersion 2 ;' "$folder/Tessock.lv2/dsp.ttl"
+grep -Pzq 'doap:release \[\s*a doap:Version ;\s*doap:revision "0\.1\.2" ;' "$folder/Tessock.lv2/dsp.ttl"
 echo "LV2 bundle: clean, Compressor Plugin"

@@ -44,7 +44,7 @@ void unregisterTemporaryFile (int slot)
         temporaryPathInUse[slot].store (false);
 }
 
-extern "C" void removeTemporaryFilesAndDie (int signalNumber)
+void removeRegisteredFiles()
 {
     for (int i = 0; i < maximumTemporaryFiles; ++i)
     {
@@ -57,9 +57,26 @@ extern "C" void removeTemporaryFilesAndDie (int signalNumber)
            #endif
         }
     }
+}
 
-    // The handler was reset to the default on entry; the signal, blocked while this runs,
-    // ends the process as soon as the handler returns.
+// Stays installed while it runs: a handler reset to the default on entry lets a second signal
+// (a supervisor signals the process and then its whole group) end the process before the
+// files are gone. Removing is idempotent, so a signal handled again, or at the same time on
+// another thread, removes them as well; only then is the default restored and the signal
+// raised again, blocked until this returns, so the process ends of it as usual.
+extern "C" void removeTemporaryFilesAndDie (int signalNumber)
+{
+   #if JUCE_WINDOWS
+    std::signal (signalNumber, removeTemporaryFilesAndDie);   // the C runtime reset it on entry
+    removeRegisteredFiles();
+    std::signal (signalNumber, SIG_DFL);
+   #else
+    removeRegisteredFiles();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset (&fallback.sa_mask);
+    sigaction (signalNumber, &fallback, nullptr);
+   #endif
     std::raise (signalNumber);
 }
 } // namespace
@@ -67,15 +84,14 @@ extern "C" void removeTemporaryFilesAndDie (int signalNumber)
 void SafeOutputFile::removeTemporaryFilesOnSignals()
 {
    #if JUCE_WINDOWS
-    // The handler is reset to the default before it runs, as with SA_RESETHAND below.
     for (int s : { SIGINT, SIGTERM })
         std::signal (s, removeTemporaryFilesAndDie);
    #else
     struct sigaction action {};
     action.sa_handler = removeTemporaryFilesAndDie;
-    action.sa_flags = (int) SA_RESETHAND;
     sigemptyset (&action.sa_mask);
 
+    // All three are held back while the handler runs on this thread.
     for (int s : { SIGINT, SIGTERM, SIGHUP })
         sigaddset (&action.sa_mask, s);
 
