@@ -10,6 +10,7 @@ add_library(tessock_kit STATIC
   kit/ArtSet.cpp
   kit/ArtStore.cpp
   kit/ArtStoreCache.cpp
+  kit/Bezel.cpp
   kit/AboutPanel.cpp
   kit/ButtonGroup.cpp
   kit/DevReadout.cpp

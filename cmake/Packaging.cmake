@@ -23,6 +23,7 @@ install(PROGRAMS "$<TARGET_FILE:Tessock_Standalone>"
 if(TARGET tessock-render)
   install(TARGETS tessock-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT plugins)
 endif()
+install(FILES COPYRIGHT DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessock RENAME copyright COMPONENT plugins)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessock)

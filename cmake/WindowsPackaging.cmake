@@ -16,13 +16,23 @@ set(TESSOCK_PACKAGE_DIR "${CMAKE_BINARY_DIR}/packages")
 set(stage "${CMAKE_BINARY_DIR}/package-stage/${TESSOCK_PACKAGE_NAME}")
 configure_file(${CMAKE_SOURCE_DIR}/tools/windows/README.txt.in ${CMAKE_BINARY_DIR}/package-readme/README.txt @ONLY)
 
+# Tessock's own licence and copyright (with CR LF for Windows readers and the installer's licence
+# page; neither text holds an @NAME@ to replace), then those of the libraries compiled in.
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/package-readme/Tessock-LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/COPYRIGHT ${CMAKE_BINARY_DIR}/package-readme/Tessock-copyright.txt @ONLY NEWLINE_STYLE CRLF)
 get_filename_component(codec_prefix "${TESSOCK_CODEC_INCLUDE_DIR}" DIRECTORY)
 set(licences
+  "${CMAKE_BINARY_DIR}/package-readme/Tessock-LICENSE.txt"
+  "${CMAKE_BINARY_DIR}/package-readme/Tessock-copyright.txt"
   "${codec_prefix}/share/licenses/libpng-LICENSE.txt"
   "${codec_prefix}/share/licenses/libjpeg-turbo-LICENSE.md")
 if(EXISTS /usr/share/doc/libz-mingw-w64/copyright)
   configure_file(/usr/share/doc/libz-mingw-w64/copyright ${CMAKE_BINARY_DIR}/package-readme/zlib-copyright.txt COPYONLY)
   list(APPEND licences "${CMAKE_BINARY_DIR}/package-readme/zlib-copyright.txt")
+endif()
+if(EXISTS /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+  configure_file(/usr/share/doc/mingw-w64-x86-64-dev/copyright ${CMAKE_BINARY_DIR}/package-readme/mingw-w64-copyright.txt COPYONLY)
+  list(APPEND licences "${CMAKE_BINARY_DIR}/package-readme/mingw-w64-copyright.txt")
 endif()
 
 set(outputs "${TESSOCK_PACKAGE_DIR}/${TESSOCK_PACKAGE_NAME}.zip" "${TESSOCK_PACKAGE_DIR}/${TESSOCK_PACKAGE_NAME}-setup.exe")

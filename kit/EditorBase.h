@@ -86,8 +86,6 @@ public:
 
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     LogoBadge& getLogoBadge() noexcept { return logoBadge; }
-    int getDesignWidth() const noexcept { return designWidth; }
-    int getDesignHeight() const noexcept { return designHeight; }
 
 protected:
     std::unique_ptr<AboutPanel> aboutPanel;

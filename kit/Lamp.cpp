@@ -14,15 +14,7 @@ Lamp::Lamp (const juce::String& name)
 
 void Lamp::setState (int newState, const juce::String& stateText)
 {
-    const auto description = getTitle() + ": " + (stateText.isNotEmpty() ? stateText : juce::String ("off"));
-
-    if (newState == state && description == getDescription())
-        return;
-
-    state = newState;
-    setDescription (description);
-    notifyValueChanged (*this);
-    repaint();
+    showReading (*this, state, newState, stateText.isNotEmpty() ? stateText : juce::String ("off"));
 }
 
 juce::Colour Lamp::colourForState (int s)

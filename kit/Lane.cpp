@@ -1,7 +1,7 @@
 // The bar meter.
 #include "kit/Lane.h"
 #include "kit/Accessibility.h"
-#include "kit/Palette.h"
+#include "kit/Bezel.h"
 
 namespace zell
 {
@@ -46,18 +46,7 @@ void Lane::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const auto displayScale = art != nullptr ? art->displayScale (g) : 1.0f;
 
-    if (art != nullptr && art->bezel != nullptr && ! b.isEmpty() && art->bezel->getImage (displayScale).isValid())
-    {
-        art->bezel->draw (g, b, displayScale, juce::RectanglePlacement::stretchToFit);
-    }
-    else if (art == nullptr || art->panel == nullptr)
-    {
-        g.setColour (Palette::background.darker (0.4f));
-        g.fillRoundedRectangle (b, 3.0f);
-        g.setColour (Palette::line);
-        g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),
-                                  std::max (0.0f, b.getHeight() - 1.0f) }, 3.0f, 1.0f);
-    }
+    drawBezel (g, art, b, displayScale, 3.0f, BezelPicture::whenDecoded);
 
     const auto i = 0.22f * b.getHeight();
     const juce::Rectangle<float> track { b.getX() + i, b.getY() + i, std::max (0.0f, b.getWidth() - 2.0f * i),

@@ -1,6 +1,7 @@
 // The read-out box: bezel art or a plain box behind glyph or font text.
 #include "kit/ValueWindow.h"
 #include "kit/Accessibility.h"
+#include "kit/Bezel.h"
 #include "kit/GlyphText.h"
 #include "kit/Palette.h"
 
@@ -14,15 +15,7 @@ ValueWindow::ValueWindow (const juce::String& title)
 
 void ValueWindow::setText (const juce::String& text, const juce::String& spokenText)
 {
-    const auto description = getTitle() + ": " + (spokenText.isNotEmpty() ? spokenText : text);
-
-    if (text == valueText && description == getDescription())
-        return;
-
-    valueText = text;
-    setDescription (description);
-    notifyValueChanged (*this);
-    repaint();
+    showReading (*this, valueText, text, spokenText.isNotEmpty() ? spokenText : text);
 }
 
 void ValueWindow::setDimmed (bool shouldBeDimmed)
@@ -39,18 +32,7 @@ void ValueWindow::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const auto displayScale = art != nullptr ? art->displayScale (g) : 1.0f;
 
-    if (art != nullptr && art->bezel != nullptr && ! b.isEmpty())
-    {
-        art->bezel->draw (g, b, displayScale, juce::RectanglePlacement::stretchToFit);
-    }
-    else if (art == nullptr || art->panel == nullptr)
-    {
-        g.setColour (Palette::background.darker (0.4f));
-        g.fillRoundedRectangle (b, 4.0f);
-        g.setColour (Palette::line);
-        g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),
-                                  std::max (0.0f, b.getHeight() - 1.0f) }, 4.0f, 1.0f);
-    }
+    drawBezel (g, art, b, displayScale, 4.0f, BezelPicture::whenPresent);
 
     if (valueText.isEmpty())
         return;

@@ -15,7 +15,6 @@ public:
     void setDimmed (bool shouldBeDimmed);
 
     const juce::String& getText() const noexcept { return valueText; }
-    bool isDimmed() const noexcept { return dimmed; }
 
     void paint (juce::Graphics&) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;

@@ -1,5 +1,5 @@
-// The scene compositor: the cache of layers 1 to 13 and its stale region, the choice of paint path,
-// the plume layers, and the window paint over the cache.
+// The scene compositor: the cache of the layers under the plumes and the haze and its stale region,
+// the choice of paint path, the plume layers, and the window paint over the cache.
 #include "editor/compositor/SceneCompositor.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
-// The scene's compositor: layers 1 to 13 kept in a cache at device resolution and redrawn only
-// where the ticks changed them, the plumes resampled into layers of their own, the masks in
-// device pixels, and the frame the plumes and the haze are composed into before the window
-// takes it with plain copies.
+// The scene's compositor: the layers under the plumes and the haze kept in a cache at device
+// resolution and redrawn only where the ticks changed them, the plumes resampled into layers of
+// their own, the masks in device pixels, and the frame the plumes and the haze are composed into
+// before the window takes it with plain copies.
 #pragma once
 
 #include "editor/compositor/SceneLayerOrder.h"
@@ -103,7 +103,8 @@ public:
 private:
     // The value tag over everything, where it shows and the window is being painted.
     void paintValueTag (juce::Graphics&);
-    // Layers 1 to 13 in the order of SceneLayerOrder.inc, each drawn where the canvas allows.
+    // The cached layers (all of SceneLayerOrder.inc but the plumes and the haze) in that order, each
+    // drawn where the canvas allows.
     void paintSceneLayers (const Canvas&);
     void drawCachedLayer (const Canvas&, SceneLayer);
     void drawNeedle (const Canvas&);
@@ -164,8 +165,9 @@ private:
     const tessockpixels::PixelKernels& pixels;
     PaintPath path = PaintPath::composedFrame;
 
-    // Layers 1 to 13 over the backdrop, kept at device resolution and redrawn only where a tick
-    // repainted them; the plumes and the haze, which move all the time, are drawn over it.
+    // The layers under the plumes and the haze over the backdrop, kept at device resolution and
+    // redrawn only where a tick repainted them; the plumes and the haze, which move all the time,
+    // are drawn over it.
     juce::Image sceneCache;
     // The scene as shown (the cache, the plumes and the haze) in the cache's pixels, composed only
     // where something changed, so a window paint is one plain copy per repainted rectangle.

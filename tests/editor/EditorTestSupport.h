@@ -1,20 +1,21 @@
-// Shared helpers for the editor suites and benchmarks: read the scene's state, drive its ticks with a chosen
-// dt, feed the processor's meters, record repaint requests and build altered art.
+// Shared helpers for the editor suites and benchmarks: on top of the editor driven by hand (tools/support),
+// ticks with a chosen dt, layout lookups, the compositor's resampling, repaint records and the editor with
+// its processor.
 #pragma once
 
 #include "common/TessockArtSource.h"
-#include "editor/TessockEditor.h"
+#include "tools/support/AlteredArt.h"
+#include "tools/support/EditorDriving.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace editortest
 {
+using namespace editorsupport;
+
 constexpr float tickDt = 1.0f / 60.0f;
 
-/** The scene's state as the last tick left it. */
-inline const SceneState& state (const TessockEditor& e) { return e.sceneModel().state(); }
 inline juce::Rectangle<float> entry (const TessockEditor& e, const juce::String& name)
 {
     return e.sceneModel().layout().entry (name);
@@ -30,16 +31,6 @@ inline void resample (TessockEditor& e, juce::Image& out, const juce::Image& pic
 {
     auto& c = e.sceneCompositor();
     SceneCompositor::resample (kernels != nullptr ? *kernels : c.kernels(), out, picture, c.outlineFor (picture), t, opacity);
-}
-
-/** The editor's one child of type T, or null (the editor's own components are its children). */
-template <typename T>
-T* child (TessockEditor& e)
-{
-    for (auto* c : e.getChildren())
-        if (auto* found = dynamic_cast<T*> (c))
-            return found;
-    return nullptr;
 }
 
 /** Records every repaint request that reaches the editor (through its cached-image hook). */
@@ -68,21 +59,6 @@ public:
     bool everything = false;
 };
 
-inline void setSqueeze (TessockProcessor& p, float value)
-{
-    auto* parameter = p.parameters.getParameter ("squeeze");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-/** One audio block's worth of meters: a gain reduction and input/output peaks (linear). */
-inline void feed (TessockProcessor& p, float reductionDb, float inputPeak = 0.5f, float outputPeak = 0.5f)
-{
-    p.peakReductionDb.store (reductionDb);
-    p.peakInput.store (inputPeak);
-    p.peakOutput.store (outputPeak);
-    p.blockCounter.fetch_add (1);
-}
-
 /** Ticks the scene for a time, feeding a block before each tick. */
 inline void runFed (TessockEditor& e, TessockProcessor& p, double seconds, float reductionDb,
                     float inputPeak = 0.5f, float outputPeak = 0.5f)
@@ -110,9 +86,6 @@ inline void runStale (TessockEditor& e, double seconds)
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
         e.tickScene (tickDt);
 }
-
-/** The product's art with some pictures left out and, optionally, another layout document. */
-zell::ArtSource artWithout (const std::vector<std::string>& baseNames, const char* layoutJson = nullptr);
 
 /** The editor and its processor, built in the right order and torn down with the editor first. */
 struct Rig

@@ -5,6 +5,7 @@
  #include "AudioThreadCounts.h"
 #endif
 #include "JuceHostSupport.h"
+#include "support/ExpectedJuceAssertions.h"
 #include "tools/demo/DemoLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -183,16 +184,6 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
     p.getStateInformation (m);
     return m;
 }
-
-// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
-struct ExpectedJuceAssertions final : juce::Logger
-{
-    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String&) override {}
-    juce::Logger* previous;
-};
-
 } // namespace
 
 TEST_P (JuceHost, LoadsWithItsIdentity)

@@ -25,7 +25,7 @@ status=0
 for path in ./usr/bin/tessock ./usr/bin/tessock-render \
             "./usr/lib/vst3/Tessock.vst3/Contents/$vst3_arch/Tessock.so" \
             ./usr/lib/lv2/Tessock.lv2/manifest.ttl ./usr/lib/lv2/Tessock.lv2/dsp.ttl \
-            ./usr/lib/lv2/Tessock.lv2/libTessock.so; do
+            ./usr/lib/lv2/Tessock.lv2/libTessock.so ./usr/share/doc/tessock/copyright; do
   grep -qxF "$path" "$work/contents" || { echo "missing from the package: $path"; status=1; }
 done
 grep -qx "Package: tessock" "$work/fields" || { echo "wrong package name"; status=1; }
@@ -39,6 +39,8 @@ if grep -v '^\./usr/\|^\./$' "$work/contents"; then echo "files outside /usr"; s
 # strings): a name copied from the build machine would point hosts at files that are not there.
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
+grep -qs 'GPL-3.0-or-later' "$work/root/usr/share/doc/tessock/copyright" \
+  || { echo "the copyright file does not name GPL-3.0-or-later"; status=1; }
 for other in x86_64-linux aarch64-linux i386-linux armv7l-linux; do
   [ "$other" = "$vst3_arch" ] && continue
   if grep -F -- "$other" "$work/contents"; then echo "a path names $other"; status=1; fi

@@ -9,6 +9,7 @@
 #include "kit/Palette.h"
 #include "kit/Properties.h"
 #include "kit/Selector.h"
+#include "kit/ValueWindow.h"
 #include <gtest/gtest.h>
 
 using namespace kittest;
@@ -308,6 +309,35 @@ TEST (Lane, ValuesMarkersAndBars)
     lane.setValue (1.0f, {});
     image = paintComponent (lane, 1.0f, ground);
     EXPECT_EQ (image.getPixelAt (5, 15), box);
+}
+
+// The meter takes its bezel picture only when it decodes, else the plain box; the read-out takes
+// the picture it has, and then shows nothing behind its text when it does not decode.
+TEST (Lane, BezelPictureOrPlainBox)
+{
+    const auto ground = juce::Colour (0xff0000ff);
+    const auto box = zell::Palette::background.darker (0.4f);
+    zell::Lane lane ("Level");
+    lane.setSize (100, 20);
+    zell::ValueWindow window ("Value");
+    window.setSize (60, 20);
+
+    TestArt good;
+    good.png ("bezel_png", solid (6, 2, juce::Colours::orange));
+    zell::ArtStore goodStore (good.source());
+    zell::ArtSet goodSet (goodStore);
+    lane.art = &goodSet;
+    EXPECT_EQ (paintComponent (lane, 1.0f, ground).getPixelAt (50, 10), juce::Colours::orange);
+
+    const char junk[] = "not a png at all";
+    TestArt broken;
+    broken.add ("bezel_png", juce::MemoryBlock (junk, sizeof (junk)));
+    zell::ArtStore brokenStore (broken.source());
+    zell::ArtSet brokenSet (brokenStore);
+    lane.art = &brokenSet;
+    window.art = &brokenSet;
+    EXPECT_EQ (paintComponent (lane, 1.0f, ground).getPixelAt (50, 10), box) << "a bezel that does not decode";
+    EXPECT_EQ (paintComponent (window, 1.0f, ground).getPixelAt (30, 10), ground) << "the read-out keeps to its picture";
 }
 
 TEST (DevReadout, HiddenInertAndNotAccessible)

@@ -3,7 +3,7 @@
 
 #include "kit/ArtSet.h"
 #include <deque>
-#include "support/StubProcessor.h"
+#include "tools/support/StubProcessor.h"
 #include <map>
 #include <string>
 #include <vector>

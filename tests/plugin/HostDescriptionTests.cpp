@@ -2,7 +2,7 @@
 // that follows from them and from the processor.
 #include "audio/TessockProcessor.h"
 #include "plugin/TessockAaxDescription.h"
-#include "support/StubProcessor.h"
+#include "tools/support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 

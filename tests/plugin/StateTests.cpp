@@ -1,5 +1,6 @@
 // Saved state: layout of the XML, seed text, learned part, and what bad data must not do.
 #include "ProcessorTestSupport.h"
+#include "support/ExpectedJuceAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,6 @@ juce::AudioBuffer<float> hissOfSeed (uint64_t seed)
     engine.process (buffer.getArrayOfWritePointers(), 2, 256, 0);
     return buffer;
 }
-
-// Swallows the JUCE assertions logged while it lives, for calls that are known to trip one.
-struct ExpectedJuceAssertions final : juce::Logger
-{
-    ExpectedJuceAssertions() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~ExpectedJuceAssertions() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String&) override {}
-    juce::Logger* previous;
-};
 
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {

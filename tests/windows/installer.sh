@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 name="$(basename "$zip" .zip)"
 listing="$(unzip -Z1 "$zip")"
 for f in Tessock.vst3/Contents/x86_64-win/Tessock.vst3 Tessock.exe tessock-render.exe README.txt \
+         licences/Tessock-LICENSE.txt licences/Tessock-copyright.txt \
          licences/libpng-LICENSE.txt licences/libjpeg-turbo-LICENSE.md; do
   grep -qxF "$name/$f" <<<"$listing" || fail "the zip lacks $name/$f"
 done
@@ -31,6 +32,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wendlecraft Tessoc
 DISPLAY= wine "$setup" /S >"$work/install.log" 2>&1 || fail "the installer failed: $(cat "$work/install.log")"
 wineserver -w
 for f in "$program/Tessock.exe" "$program/tessock-render.exe" "$program/README.txt" "$program/Uninstall.exe" \
+         "$program/licences/Tessock-LICENSE.txt" "$program/licences/Tessock-copyright.txt" \
          "$program/licences/libpng-LICENSE.txt" "$program/licences/libjpeg-turbo-LICENSE.md" \
          "$bundle/Contents/x86_64-win/Tessock.vst3" "$menu"; do
   [ -f "$f" ] || fail "not installed: ${f#$c/}"

@@ -1,13 +1,14 @@
 // The "editor" subject: TessockEditor after a simulated run (squeeze, audio, time), so the scene's
 // dissolves, puff, lamp, plume, ash, screws and moth can be caught mid-move.
 #include "SnapshotSubject.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tools/support/AlteredArt.h"
+#include "tools/support/EditorDriving.h"
 
 #include <iostream>
 
 namespace
 {
-using namespace editortest;
+using namespace editorsupport;
 
 // A pointer event at the middle of a component, as the mouse would send it.
 juce::MouseEvent pointerOn (juce::Component& c)

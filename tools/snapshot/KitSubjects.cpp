@@ -9,7 +9,7 @@
 #include "kit/Lane.h"
 #include "kit/Palette.h"
 #include "kit/Selector.h"
-#include "tests/support/StubProcessor.h"
+#include "tools/support/StubProcessor.h"
 
 namespace
 {

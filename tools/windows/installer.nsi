@@ -23,6 +23,10 @@ VIAddVersionKey "ProductVersion" "${VERSION}.0"
 VIAddVersionKey "LegalCopyright" "${MAKER}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The GPL asks nothing of those who only use the program: the page informs, it does not ask to agree.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "${PRODUCT} is free software: you may run, share and change it under these terms."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\licences\Tessock-LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

@@ -1,12 +1,14 @@
-// Altered copies of the product's art table for the editor suites.
-#include "EditorTestSupport.h"
+// Altered copies of the product's art table.
+#include "tools/support/AlteredArt.h"
 
+#include "common/TessockArtSource.h"
 #include "kit/ArtStore.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
-namespace editortest
+namespace editorsupport
 {
 namespace
 {
@@ -74,4 +76,4 @@ zell::ArtSource artWithout (const std::vector<std::string>& baseNames, const cha
     tables().push_back (std::move (table));
     return source;
 }
-} // namespace editortest
+} // namespace editorsupport
