@@ -181,6 +181,7 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     partTracker.prepare (sampleRate);
     loudnessMatch.prepare (sampleRate);
     kernels = &engine::chosenEngineKernels();
+    passes = &chosenPasses();
     cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);

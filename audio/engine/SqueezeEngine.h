@@ -73,22 +73,37 @@ private:
         bool anyNonFinite;
     };
 
-    template <int numChannels>
+    // The per-sample passes, built once per instruction set (Isa is kernels::Isa of the unit that
+    // instantiates them: SqueezeEngineRun.cpp for the baseline, SqueezeEngineRunAvx2.cpp with -mavx2).
+    template <typename Isa, int numChannels>
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
-    template <int numChannels, bool gliding>
+    template <typename Isa, int numChannels, bool gliding>
     void trackAndDetect (Chunk& c, Running& r) noexcept;
-    template <int numChannels>
+    template <typename Isa, int numChannels>
     static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
-    template <bool holding>
+    template <typename Isa, bool holding>
     void reduceAndMatch (Chunk& c, Running& r) noexcept;
-    template <bool holding>
+    template <typename Isa, bool holding>
     void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept;
-    template <int numChannels>
+    template <typename Isa, int numChannels>
     void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
-    template <bool masked>
+    template <typename Isa, bool masked>
     void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
-    template <int numChannels>
+    template <typename Isa, int numChannels>
     void addHissAndGain (Chunk& c, uint64_t counter) noexcept;
+
+    /** The block loops of one instruction set, for one and two channels. */
+    struct Passes
+    {
+        void (SqueezeEngine::*mono) (float* const*, int, int64_t) noexcept;
+        void (SqueezeEngine::*stereo) (float* const*, int, int64_t) noexcept;
+    };
+    static const Passes baselinePasses;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const Passes widePasses; // -mavx2 (VEX encoding, no fused multiply-adds): the same roundings
+#endif
+    static const Passes& chosenPasses() noexcept;
+
     // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
     // up to the next multiple of four.
     void decibels (double* values, int count) const noexcept;
@@ -110,4 +125,5 @@ private:
     double anchorLow = 0.0, anchorHigh = 0.0;
     double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
     const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
+    const Passes* passes = &baselinePasses;                             // chosen at prepare
 };

@@ -22,6 +22,11 @@ namespace kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
+/** A type of its own per instruction set, for templates instantiated once for each. */
+struct Isa
+{
+};
+
 template <typename T, int N>
 struct Lanes;
 
