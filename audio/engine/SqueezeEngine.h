@@ -114,8 +114,9 @@ private:
     /** The expansion around the anchor at d dB from it, on one value or a pair. */
     template <typename T>
     T nearAnchor (T d) const noexcept;
-    /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
-    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
+    /** makeUpNear for each sample of a chunk (steady: its squeeze holds); keeps the last point
+        and its make-up. */
+    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count, bool steady) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 

@@ -38,7 +38,7 @@ TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSam
         else
             trackAndDetect<Isa, n, true> (c, r);
         decibels (c.levelAt, c.count);
-        makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count);
+        makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count, c.steady);
 
         weightAndHiss<Isa, n> (c, r.counter);
         if (c.steady && r.smoothed > 0.0)
@@ -121,7 +121,10 @@ SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k) no
     else
     {
         const double x = c.io[0][k];
-        return { x * x, std::isfinite (x) ? x * x : 0.0, false };
+        const double square = x * x;
+        if (square - square == 0.0)
+            return { square, square, false };
+        return { square, 0.0, true };
     }
 }
 
@@ -193,10 +196,12 @@ void SqueezeEngine::weightAndHiss (Chunk& c, uint64_t counter) noexcept
     }
     else
     {
+        // A non-finite sample counts as 0; the detector pass found whether the chunk has any.
+        const bool masked = c.anyNonFinite;
         for (int k = 0; k < c.count; ++k)
         {
             const float x = c.io[0][k];
-            const double y = loudnessMatch.weight (0, std::isfinite (x) ? static_cast<double> (x) : 0.0);
+            const double y = loudnessMatch.weight (0, ! masked || std::isfinite (x) ? static_cast<double> (x) : 0.0);
             c.weightedAt[k] = y * y;
         }
     }
