@@ -22,6 +22,10 @@ public:
     double getPartSeconds() const noexcept { return partTracker.partSeconds; }
     double getMatchDb() const noexcept { return loudnessMatch.getMatchDb(); }
     float getBlockPeakReductionDb() const noexcept { return blockPeakReductionDb; }
+    /** The largest magnitude of the channels it processed in the last block, before and after;
+        a NaN sample does not count. */
+    float getBlockInputPeak() const noexcept { return blockInputPeak; }
+    float getBlockOutputPeak() const noexcept { return blockOutputPeak; }
 
     /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */
     static double makeUpDb (double squeeze, double partLevelDb) noexcept;
@@ -43,6 +47,7 @@ public:
     LoudnessMatch loudnessMatch;
     float blockPeakReductionDb = 0.0f;
     HissGenerator hiss;
+    float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
 
 private:
     static constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
@@ -52,6 +57,8 @@ private:
     {
         double smoothed, detectorPower, envelope, reduction;
         double highest; // largest reduction of the block
+        double inputPeak; // largest input magnitude of the block
+        float outputPeak;
         uint64_t counter; // hiss counter of the chunk's first sample
     };
 
@@ -79,8 +86,8 @@ private:
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
     template <typename Isa, int numChannels, bool gliding>
     void trackAndDetect (Chunk& c, Running& r) noexcept;
-    template <typename Isa, int numChannels>
-    static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
+    template <typename Isa, int numChannels, typename Peak>
+    static MeanSquares meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept;
     template <typename Isa, bool holding>
     void reduceAndMatch (Chunk& c, Running& r) noexcept;
     template <typename Isa, bool holding>
@@ -90,7 +97,7 @@ private:
     template <typename Isa, bool masked>
     void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, int numChannels>
-    void addHissAndGain (Chunk& c, uint64_t counter) noexcept;
+    void addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept;
 
     /** The block loops of one instruction set, for one and two channels. */
     struct Passes

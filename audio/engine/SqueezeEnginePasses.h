@@ -24,7 +24,7 @@ using PassPair = kernels::Lanes<double, 2>;
 template <typename Isa, int n>
 TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSamples, int64_t position) noexcept
 {
-    Running r { squeeze, power, envelope, reductionDb, 0.0, static_cast<uint64_t> (position) * HissGenerator::counterStep };
+    Running r { squeeze, power, envelope, reductionDb, 0.0, 0.0, 0.0f, static_cast<uint64_t> (position) * HissGenerator::counterStep };
     Chunk c;
     for (int begin = 0; begin < numSamples; begin += chunkLength)
     {
@@ -49,7 +49,7 @@ TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSam
         else
             reduceAndMatch<Isa, false> (c, r);
         gains (c.gainDbAt, c.gainAt, c.count);
-        addHissAndGain<Isa, n> (c, r.counter);
+        addHissAndGain<Isa, n> (c, r, r.counter);
         r.counter += static_cast<uint64_t> (c.count) * HissGenerator::counterStep;
     }
 
@@ -58,6 +58,8 @@ TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSam
     envelope = r.envelope;
     reductionDb = r.reduction;
     blockPeakReductionDb = static_cast<float> (r.highest); // the float rounding of the largest reduction is the largest rounded one
+    blockInputPeak = static_cast<float> (r.inputPeak);     // exact: the largest of widened floats
+    blockOutputPeak = r.outputPeak;
 }
 
 // The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
@@ -69,6 +71,8 @@ void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
     // into the chunk's arrays.
     double smoothed = r.smoothed, detectorPower = r.detectorPower, env = r.envelope;
     PartTracker::Running tracking = partTracker.begin();
+    const PassPair signBit = PassPair::broadcast (-0.0);
+    PassPair peak = PassPair::broadcast (r.inputPeak);
     bool anyNewPart = false, anyNonFinite = false;
     for (int k = 0; k < c.count; ++k)
     {
@@ -82,7 +86,7 @@ void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
 
         // The tracker sees the plain mean square (and drops it when not finite); the detector
         // counts a non-finite sample as 0 so it never holds a NaN.
-        const MeanSquares m = meanSquares<Isa, n> (c, k);
+        const MeanSquares m = meanSquares<Isa, n> (c, k, peak, signBit);
         anyNonFinite = anyNonFinite || m.anyNonFinite;
         const bool newPart = partTracker.add (tracking, m.all);
         c.newPartAt[k] = newPart;
@@ -99,17 +103,20 @@ void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
         c.levelAt[k] = std::max (1e-15, env);
     }
     partTracker.end (tracking);
+    r.inputPeak = std::max (peak.low(), peak.high());
     c.anyNewPart = anyNewPart;
     c.anyNonFinite = anyNonFinite;
     r.smoothed = smoothed, r.detectorPower = detectorPower, r.envelope = env;
 }
 
-template <typename Isa, int n>
-SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k) noexcept
+template <typename Isa, int n, typename Peak>
+SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept
 {
+    // The peak takes the magnitudes (sign bits cleared); the vector max keeps it where one is a NaN.
     if constexpr (n == 2)
     {
-        const PassPair x = PassPair::fromFloats (c.io[0][k], c.io[1][k]);
+        const PassPair x = Peak::fromFloats (c.io[0][k], c.io[1][k]);
+        peak = max (clearWhere (signBit, x), peak);
         const PassPair squares = x * x;
         const double sum = squares.low() + squares.high();
         if (sum - sum == 0.0)
@@ -121,6 +128,7 @@ SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k) no
     else
     {
         const double x = c.io[0][k];
+        peak = max (clearWhere (signBit, Peak::broadcast (x)), peak);
         const double square = x * x;
         if (square - square == 0.0)
             return { square, square, false };
@@ -244,8 +252,10 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
 // The hiss enters before the gain, so the make-up lifts it and the reduction pushes it down with
 // the drums.
 template <typename Isa, int n>
-void SqueezeEngine::addHissAndGain (Chunk& c, uint64_t counter) noexcept
+void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept
 {
+    // std::max keeps the peak where the magnitude is a NaN.
+    float peak = r.outputPeak;
     if constexpr (n == 2)
     {
         using Floats = HissGenerator::Pair;
@@ -256,6 +266,7 @@ void SqueezeEngine::addHissAndGain (Chunk& c, uint64_t counter) noexcept
                 y = y * Floats::broadcast (c.gainAt[k]);
             c.io[0][k] = y.low();
             c.io[1][k] = y.high();
+            peak = std::max ({ peak, std::abs (y.low()), std::abs (y.high()) });
         }
     }
     else
@@ -264,8 +275,10 @@ void SqueezeEngine::addHissAndGain (Chunk& c, uint64_t counter) noexcept
         {
             const float out = c.io[0][k] + hiss.next (0, counter);
             c.io[0][k] = c.activeAt[k] ? out * c.gainAt[k] : out;
+            peak = std::max (peak, std::abs (c.io[0][k]));
         }
     }
+    r.outputPeak = peak;
 }
 
 /** The passes of this unit's instruction set. */

@@ -22,7 +22,7 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
 
     // Wrapping sum: a position at the end of the timeline must not overflow.
     hiss.expectedPosition = static_cast<int64_t> (static_cast<uint64_t> (position) + static_cast<uint64_t> (std::max (numSamples, 0)));
-    blockPeakReductionDb = 0.0f;
+    blockPeakReductionDb = blockInputPeak = blockOutputPeak = 0.0f;
     if (numSamples <= 0 || numChannels <= 0 || channels == nullptr)
         return;
 
