@@ -254,11 +254,10 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
 template <typename Isa, int n>
 void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept
 {
-    // std::max keeps the peak where the magnitude is a NaN.
-    float peak = r.outputPeak;
     if constexpr (n == 2)
     {
         using Floats = HissGenerator::Pair;
+        Floats peaks = Floats::broadcast (r.outputPeak);
         for (int k = 0; k < c.count; ++k)
         {
             Floats y = Floats::pair (c.io[0][k], c.io[1][k]) + Floats::load (c.hissAt + 2 * k);
@@ -266,19 +265,21 @@ void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noex
                 y = y * Floats::broadcast (c.gainAt[k]);
             c.io[0][k] = y.low();
             c.io[1][k] = y.high();
-            peak = std::max ({ peak, std::abs (y.low()), std::abs (y.high()) });
+            peaks = max (magnitude (y), peaks); // a NaN keeps the peak
         }
+        r.outputPeak = std::max (peaks.low(), peaks.high());
     }
     else
     {
+        float peak = r.outputPeak;
         for (int k = 0; k < c.count; ++k, counter += HissGenerator::counterStep)
         {
             const float out = c.io[0][k] + hiss.next (0, counter);
             c.io[0][k] = c.activeAt[k] ? out * c.gainAt[k] : out;
-            peak = std::max (peak, std::abs (c.io[0][k]));
+            peak = std::max (peak, std::abs (c.io[0][k])); // std::max keeps the peak where it is a NaN
         }
+        r.outputPeak = peak;
     }
-    r.outputPeak = peak;
 }
 
 /** The passes of this unit's instruction set. */
