@@ -38,9 +38,12 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         if (sampleCount == 0)
             bank.beginStep();
         const bool stepEnds = sampleCount + n >= stepLength;
-        bank.add (p, levelDb, n, inputSum, stepEnds);
+        // The sum's chain of additions first, so that it overlaps the bank's work, which needs
+        // only the sum before these samples.
+        const double before = inputSum;
         for (int k = 0; k < n; ++k)
             inputSum += p[k];
+        bank.add (p, levelDb, n, before, stepEnds);
         sampleCount += n;
         if (stepEnds)
             step();
