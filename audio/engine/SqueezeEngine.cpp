@@ -91,13 +91,6 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
-template <typename T>
-T SqueezeEngine::nearAnchor (T d) const noexcept
-{
-    auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
-    return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
-}
-
 inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
     if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
@@ -105,41 +98,8 @@ inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelD
     return makeUpAnchored (squeezeAmount, partLevelDb);
 }
 
-void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count, bool steady) noexcept
+void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept
 {
-    // A chunk whose squeeze holds at the anchor's and whose part levels all lie within its reach
-    // gets every value from the expansion, tested once; one steady level is evaluated once.
-    if (steady && squeezeAt[0] == anchorSqueeze)
-    {
-        const Pair low = Pair::broadcast (anchorLow), high = Pair::broadcast (anchorHigh);
-        Pair inside = lessEqual (low, low), lowest = Pair::load (partAt), highest = lowest;
-        const int pairs = count & ~1;
-        for (int k = 0; k < pairs; k += 2)
-        {
-            const Pair part = Pair::load (partAt + k);
-            inside = inside & lessThan (low, part) & lessEqual (part, high); // a NaN is outside
-            lowest = min (part, lowest);
-            highest = max (part, highest);
-        }
-        const double last = partAt[count - 1];
-        if (allLanes (inside) && last > anchorLow && last <= anchorHigh)
-        {
-            const double least = std::min ({ lowest.low(), lowest.high(), last });
-            if (least == std::max ({ highest.low(), highest.high(), last }))
-                std::fill_n (makeUpAt, count, nearAnchor (least - anchorPartDb));
-            else
-            {
-                const Pair anchor = Pair::broadcast (anchorPartDb);
-                for (int k = 0; k < pairs; k += 2)
-                    nearAnchor (Pair::load (partAt + k) - anchor).store (makeUpAt + k);
-                if (pairs < count)
-                    makeUpAt[count - 1] = nearAnchor (last - anchorPartDb);
-            }
-            cachedSqueeze = squeezeAt[count - 1], cachedPartDb = last, currentMakeUpDb = makeUpAt[count - 1];
-            return;
-        }
-    }
-
     // Each sample's make-up as makeUpNear gives it, two at a time while both stay near the anchor.
     // The expansion stands in for the cache of the last point: a sample whose squeeze and part
     // level are the last ones lies at the anchor or within its reach, and gets the same value again.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 class SqueezeEngine
 {
@@ -118,12 +119,19 @@ private:
 
     /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
-    /** The expansion around the anchor at d dB from it, on one value or a pair. */
+    /** The expansion around the anchor at d dB from it, on one value or a vector. */
     template <typename T>
-    T nearAnchor (T d) const noexcept;
-    /** makeUpNear for each sample of a chunk (steady: its squeeze holds); keeps the last point
-        and its make-up. */
-    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count, bool steady) noexcept;
+    T nearAnchor (T d) const noexcept
+    {
+        auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
+        return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
+    }
+    /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
+    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
+    /** The same for a chunk whose squeeze holds at the anchor's and whose part levels all lie
+        within its reach, tested once; false, with nothing kept, when they do not. */
+    template <typename Isa>
+    bool makeUpsNearAnchor (Chunk& c) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 

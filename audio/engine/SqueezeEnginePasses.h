@@ -18,8 +18,14 @@
 #define TESSOCK_PASSES_ENTRY
 #endif
 
-/** Two doubles of this unit's instruction set (only the passes' units include this file). */
+/** Two doubles of this unit's instruction set (only the passes' units include this file), and
+    the widest vector of doubles it has. */
 using PassPair = kernels::Lanes<double, 2>;
+#if defined(__AVX2__)
+using PassWide = kernels::Lanes<double, 4>;
+#else
+using PassWide = PassPair;
+#endif
 
 template <typename Isa, int n>
 TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSamples, int64_t position) noexcept
@@ -38,7 +44,8 @@ TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSam
         else
             trackAndDetect<Isa, n, true> (c, r);
         decibels (c.levelAt, c.count);
-        makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count, c.steady);
+        if (! (c.steady && makeUpsNearAnchor<Isa> (c)))
+            makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count);
 
         weightAndHiss<Isa, n> (c, r.counter);
         if (c.steady && r.smoothed > 0.0)
@@ -60,6 +67,36 @@ TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSam
     blockPeakReductionDb = static_cast<float> (r.highest); // the float rounding of the largest reduction is the largest rounded one
     blockInputPeak = static_cast<float> (r.inputPeak);     // exact: the largest of widened floats
     blockOutputPeak = r.outputPeak;
+}
+
+template <typename Isa>
+bool SqueezeEngine::makeUpsNearAnchor (Chunk& c) noexcept
+{
+    if (! (c.squeezeAt[0] == anchorSqueeze))
+        return false;
+    // The expansion for every sample while testing that each lies within reach (a NaN does not).
+    using Wide = PassWide;
+    const Wide low = Wide::broadcast (anchorLow), high = Wide::broadcast (anchorHigh), anchor = Wide::broadcast (anchorPartDb);
+    Wide inside = lessEqual (low, low);
+    int k = 0;
+    for (; k + Wide::size <= c.count; k += Wide::size)
+    {
+        const Wide part = Wide::load (c.partAt + k);
+        inside = inside & lessThan (low, part) & lessEqual (part, high);
+        nearAnchor (part - anchor).store (c.makeUpAt + k);
+    }
+    bool within = allLanes (inside);
+    for (; k < c.count; ++k)
+    {
+        const double part = c.partAt[k];
+        within = within && part > anchorLow && part <= anchorHigh;
+        c.makeUpAt[k] = nearAnchor (part - anchorPartDb);
+    }
+    if (! within)
+        return false;
+    const int last = c.count - 1;
+    cachedSqueeze = c.squeezeAt[last], cachedPartDb = c.partAt[last], currentMakeUpDb = c.makeUpAt[last];
+    return true;
 }
 
 // The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
