@@ -169,14 +169,17 @@ void TessockProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     blockStartSample = blockPosition (numSamples);
 
-    const auto inputPeak = mainBus.getMagnitude (0, numSamples);
+    // The engine takes the peaks of the channels it processes as it goes; a bus of more channels
+    // than it processes (never one of the accepted layouts) is scanned here.
+    const bool enginePeaks = mainBus.getNumChannels() <= 2;
+    const auto scannedInputPeak = enginePeaks ? 0.0f : mainBus.getMagnitude (0, numSamples);
     engine.process (mainBus.getArrayOfWritePointers(), mainBus.getNumChannels(), numSamples, blockStartSample);
 
     publishLivePart();
 
     raise (peakReductionDb, engine.getBlockPeakReductionDb());
-    raise (peakInput, inputPeak);
-    raise (peakOutput, mainBus.getMagnitude (0, numSamples));
+    raise (peakInput, enginePeaks ? engine.getBlockInputPeak() : scannedInputPeak);
+    raise (peakOutput, enginePeaks ? engine.getBlockOutputPeak() : mainBus.getMagnitude (0, numSamples));
 
     blockCounter.fetch_add (1);
 }

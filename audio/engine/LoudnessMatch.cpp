@@ -18,6 +18,7 @@ void LoudnessMatch::prepare (double rate)
     bank.prepare (reductionCoef, engine::chosenEngineKernels());
     matchCoef = onePoleCoefficient (0.05, rate);
     stepCoef = 1.0 - std::exp (-static_cast<double> (stepLength) / (4.0 * rate));
+    stepBlend = -std::expm1 (-static_cast<double> (stepLength) / rate);
 
     sampleCount = 0;
     inputSum = 0.0;
@@ -37,9 +38,12 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
         if (sampleCount == 0)
             bank.beginStep();
         const bool stepEnds = sampleCount + n >= stepLength;
-        bank.add (p, levelDb, n, inputSum, stepEnds);
+        // The sum's chain of additions first, so that it overlaps the bank's work, which needs
+        // only the sum before these samples.
+        const double before = inputSum;
         for (int k = 0; k < n; ++k)
             inputSum += p[k];
+        bank.add (p, levelDb, n, before, stepEnds);
         sampleCount += n;
         if (stepEnds)
             step();
@@ -92,8 +96,9 @@ void LoudnessMatch::step() noexcept
             allPositive = allPositive && candidateSlow2[i] > 0.0;
         }
         activeSeconds += n / sampleRate;
-        // From 40 s on, 1 - exp(-t) rounds to exactly 1.
-        blendWeight = activeSeconds < 40.0 ? -std::expm1 (-activeSeconds) : 1.0;
+        // 1 - exp(-t) after a step of d is 1 - exp(-(t - d)) exp(-d): the blend's remainder
+        // shrinks by the step's factor. From 40 s on, 1 - exp(-t) rounds to exactly 1.
+        blendWeight = activeSeconds < 40.0 ? blendWeight + (1.0 - blendWeight) * stepBlend : 1.0;
         if (inputSlow2 > 0.0 && allPositive)
         {
             std::copy (candidateSlow2, candidateSlow2 + numCandidates, lossBasis);

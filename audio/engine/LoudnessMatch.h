@@ -19,6 +19,11 @@ public:
 
     void prepare (double sampleRate);
 
+    /** The blend weight, 1 - exp(-activeSeconds), is carried from step to step rather than
+        computed from the seconds: it stays within this much of the library's -expm1 per step
+        since the reset (rounding of one multiply-add and one subtraction each step). */
+    static constexpr double blendErrorPerStep = 4.5e-16;
+
     /** The K-weighted sample for channel 0 or 1. */
     double weight (int channel, double x) noexcept { return weighting.weight (channel, x); }
 
@@ -106,6 +111,7 @@ private:
     double reductionCoef = 0.0;
     double stepCoef = 0.0;
     double matchCoef = 0.0;
+    double stepBlend = 0.0; // 1 - exp(-d) for the seconds d of one step
     CandidateBank bank;
     double candidateSlow1[numCandidates] {};
     double candidateSlow2[numCandidates] {};

@@ -91,13 +91,6 @@ double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexce
     return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
-template <typename T>
-T SqueezeEngine::nearAnchor (T d) const noexcept
-{
-    auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
-    return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
-}
-
 inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
 {
     if (squeezeAmount == anchorSqueeze && partLevelDb > anchorLow && partLevelDb <= anchorHigh)
@@ -181,6 +174,7 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     partTracker.prepare (sampleRate);
     loudnessMatch.prepare (sampleRate);
     kernels = &engine::chosenEngineKernels();
+    passes = &chosenPasses();
     cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);

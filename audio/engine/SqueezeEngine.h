@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 class SqueezeEngine
 {
@@ -22,6 +23,10 @@ public:
     double getPartSeconds() const noexcept { return partTracker.partSeconds; }
     double getMatchDb() const noexcept { return loudnessMatch.getMatchDb(); }
     float getBlockPeakReductionDb() const noexcept { return blockPeakReductionDb; }
+    /** The largest magnitude of the channels it processed in the last block, before and after;
+        a NaN sample does not count. */
+    float getBlockInputPeak() const noexcept { return blockInputPeak; }
+    float getBlockOutputPeak() const noexcept { return blockOutputPeak; }
 
     /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */
     static double makeUpDb (double squeeze, double partLevelDb) noexcept;
@@ -43,6 +48,7 @@ public:
     LoudnessMatch loudnessMatch;
     float blockPeakReductionDb = 0.0f;
     HissGenerator hiss;
+    float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
 
 private:
     static constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
@@ -52,6 +58,8 @@ private:
     {
         double smoothed, detectorPower, envelope, reduction;
         double highest; // largest reduction of the block
+        double inputPeak; // largest input magnitude of the block
+        float outputPeak;
         uint64_t counter; // hiss counter of the chunk's first sample
     };
 
@@ -73,22 +81,37 @@ private:
         bool anyNonFinite;
     };
 
-    template <int numChannels>
+    // The per-sample passes, built once per instruction set (Isa is kernels::Isa of the unit that
+    // instantiates them: SqueezeEngineRun.cpp for the baseline, SqueezeEngineRunAvx2.cpp with -mavx2).
+    template <typename Isa, int numChannels>
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
-    template <int numChannels, bool gliding>
+    template <typename Isa, int numChannels, bool gliding>
     void trackAndDetect (Chunk& c, Running& r) noexcept;
-    template <int numChannels>
-    static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
-    template <bool holding>
+    template <typename Isa, int numChannels, typename Peak>
+    static MeanSquares meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept;
+    template <typename Isa, bool holding>
     void reduceAndMatch (Chunk& c, Running& r) noexcept;
-    template <bool holding>
+    template <typename Isa, bool holding>
     void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept;
-    template <int numChannels>
+    template <typename Isa, int numChannels>
     void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
-    template <bool masked>
+    template <typename Isa, bool masked>
     void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
-    template <int numChannels>
-    void addHissAndGain (Chunk& c, uint64_t counter) noexcept;
+    template <typename Isa, int numChannels>
+    void addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept;
+
+    /** The block loops of one instruction set, for one and two channels. */
+    struct Passes
+    {
+        void (SqueezeEngine::*mono) (float* const*, int, int64_t) noexcept;
+        void (SqueezeEngine::*stereo) (float* const*, int, int64_t) noexcept;
+    };
+    static const Passes baselinePasses;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const Passes widePasses; // -mavx2 (VEX encoding, no fused multiply-adds): the same roundings
+#endif
+    static const Passes& chosenPasses() noexcept;
+
     // In place, 10 log10 of positive levels; gains as floats from dB. Both may write spare lanes
     // up to the next multiple of four.
     void decibels (double* values, int count) const noexcept;
@@ -96,11 +119,19 @@ private:
 
     /** makeUpDb to within 2e-14, cheaper while the part level glides in small steps. */
     double makeUpNear (double squeezeAmount, double partLevelDb) noexcept;
-    /** The expansion around the anchor at d dB from it, on one value or a pair. */
+    /** The expansion around the anchor at d dB from it, on one value or a vector. */
     template <typename T>
-    T nearAnchor (T d) const noexcept;
+    T nearAnchor (T d) const noexcept
+    {
+        auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
+        return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
+    }
     /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
     void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
+    /** The same for a chunk whose squeeze holds at the anchor's and whose part levels all lie
+        within its reach, tested once; false, with nothing kept, when they do not. */
+    template <typename Isa>
+    bool makeUpsNearAnchor (Chunk& c) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */
     double makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept;
 
@@ -110,4 +141,5 @@ private:
     double anchorLow = 0.0, anchorHigh = 0.0;
     double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
     const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
+    const Passes* passes = &baselinePasses;                             // chosen at prepare
 };

@@ -3,6 +3,7 @@
 // match bit for bit; N = 2 runs on SSE2 and N = 4 on AVX2 where this file is compiled for them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,11 @@ namespace kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
+/** A type of its own per instruction set, for templates instantiated once for each. */
+struct Isa
+{
+};
+
 template <typename T, int N>
 struct Lanes;
 
@@ -137,6 +143,10 @@ struct Lanes<float, N>
     friend Lanes operator+ (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x + y; }); }
     friend Lanes operator- (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x - y; }); }
     friend Lanes operator* (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x * y; }); }
+    /** The magnitudes: each lane with its sign bit cleared. */
+    friend Lanes magnitude (const Lanes& a) noexcept { Lanes r; for (int i = 0; i < N; ++i) r.v[i] = std::fabs (a.v[i]); return r; }
+    /** As the vector instruction: the second operand where either is a NaN. */
+    friend Lanes max (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x > y ? x : y; }); }
 };
 } // namespace TESSOCK_LANES_ISA
 } // namespace kernels

@@ -237,7 +237,35 @@ TEST (LoudnessMatch, SilentStepsLeaveTheAnalysisAlone)
     EXPECT_EQ (m.getActiveSeconds(), seconds);
     EXPECT_EQ (m.candidateSlowAverages()[18], slowCandidate);
     EXPECT_NEAR (seconds, 4800.0 / 48000.0, 1e-12);
-    EXPECT_DOUBLE_EQ (m.getBlendWeight(), -std::expm1 (-seconds));
+    EXPECT_NEAR (m.getBlendWeight(), -std::expm1 (-seconds), LoudnessMatch::blendErrorPerStep * 4800 / 32);
+}
+
+// The blend weight is carried from step to step; it stays within its stated error of
+// 1 - exp(-t) however long it runs, and is exactly 1 from 40 s of audio on.
+TEST (LoudnessMatch, BlendWeightFollowsOneMinusExpWithinItsBound)
+{
+    for (const double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        LoudnessMatch m = prepared (rate);
+        const int steps = static_cast<int> (41.0 * rate) / 32;
+        double worst = 0.0, allowed = 0.0;
+        for (int step = 1; step <= steps; ++step)
+        {
+            for (int k = 0; k < 32; ++k)
+                m.addSample (0.1, -5.0);
+            const double t = m.getActiveSeconds();
+            if (t >= 40.0)
+            {
+                EXPECT_EQ (m.getBlendWeight(), 1.0) << rate << " Hz at " << t << " s";
+                continue;
+            }
+            worst = std::max (worst, std::abs (m.getBlendWeight() + std::expm1 (-t)));
+            allowed = LoudnessMatch::blendErrorPerStep * step;
+            ASSERT_LE (std::abs (m.getBlendWeight() + std::expm1 (-t)), allowed) << rate << " Hz, step " << step;
+        }
+        EXPECT_GT (worst, 0.0); // the carried value is not the library's exactly: the bound is what holds
+        EXPECT_EQ (m.getBlendWeight(), 1.0);
+    }
 }
 
 TEST (LoudnessMatch, PrepareKeepsWhatWasLearned)

@@ -438,3 +438,44 @@ TEST (SqueezeEngine, MakeUpFollowsTheModelThroughAGlide)
     EXPECT_GT (highest, -20.0);
     EXPECT_GT (checked, 60000);
 }
+
+// The peaks the processor publishes come from the engine's own passes: each block's largest
+// magnitude before and after, as a scan of the buffer gives it (a NaN left out, an infinity counted).
+TEST (SqueezeEngine, BlockPeaksAreTheLargestMagnitudesBeforeAndAfter)
+{
+    auto scan = [] (const Buffer& b, int from, int count, int numChannels)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int k = from; k < from + count; ++k)
+            {
+                const float x = std::abs ((ch == 0 ? b.left : b.right)[static_cast<size_t> (k)]);
+                peak = x > peak ? x : peak;
+            }
+        return peak;
+    };
+    for (const int numChannels : { 1, 2 })
+        for (const double squeeze : { 0.0, 1.0 })
+        {
+            SqueezeEngine e = preparedEngine (squeeze);
+            Buffer b (drumsignal::make (rate, 2.0, -6.0));
+            b.right[7000] = -1.5f; // the right channel's own peak, above the left's
+            b.left[30000] = std::numeric_limits<float>::quiet_NaN();
+            b.left[50001] = -std::numeric_limits<float>::infinity();
+            int64_t position = 0;
+            for (const int block : { 512, 37, 1024, 64, 3000 })
+                for (int from = static_cast<int> (position); from + block <= b.size() && from < static_cast<int> (position) + 20000; from += block)
+                {
+                    const float before = scan (b, from, block, numChannels);
+                    float* at[2] = { b.left.data() + from, b.right.data() + from };
+                    e.process (at, numChannels, block, from);
+                    EXPECT_EQ (e.getBlockInputPeak(), before) << numChannels << " channels at " << from;
+                    EXPECT_EQ (e.getBlockOutputPeak(), scan (b, from, block, numChannels)) << numChannels << " channels at " << from;
+                    position = from + block;
+                }
+            float* none[2] = { b.left.data(), b.right.data() };
+            e.process (none, numChannels, 0, position);
+            EXPECT_EQ (e.getBlockInputPeak(), 0.0f);
+            EXPECT_EQ (e.getBlockOutputPeak(), 0.0f);
+        }
+}

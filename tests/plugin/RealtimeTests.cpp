@@ -1,6 +1,7 @@
 // processBlock must neither allocate nor lock. This binary links the allocation counter and
 // replaces pthread's locking calls with counting versions; both are armed around the call.
 #include "ProcessorTestSupport.h"
+#include "CpuDispatch.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 // The lock counter wraps pthread's locking calls, found with dlsym; Windows locks go through
 // kernel32 (critical sections, SRW locks), which a program cannot interpose portably, so there
@@ -145,7 +147,25 @@ TEST (TessockRealtime, TheLockCounterSeesLocks)
     EXPECT_GE (locks.load(), 2);
 }
 
-TEST (TessockRealtime, ProcessBlockNeitherAllocatesNorLocks)
+// On every kernel set the processor has (each engine picks its set when prepared).
+class TessockRealtimeKernels : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        cpudispatch::limitLaneWidth (4);
+        if (cpudispatch::laneWidth() < GetParam())
+            GTEST_SKIP() << "this processor has no " << GetParam() << "-lane kernels";
+        cpudispatch::limitLaneWidth (GetParam());
+    }
+
+    void TearDown() override { cpudispatch::limitLaneWidth (4); }
+};
+
+INSTANTIATE_TEST_SUITE_P (LaneWidths, TessockRealtimeKernels, testing::Values (1, 2, 4),
+                          [] (const testing::TestParamInfo<int>& width) { return "lanes" + std::to_string (width.param); });
+
+TEST_P (TessockRealtimeKernels, ProcessBlockNeitherAllocatesNorLocks)
 {
     TessockProcessor processor;
     ScriptedPlayHead playHead;

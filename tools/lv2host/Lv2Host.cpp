@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -28,15 +29,18 @@ constexpr uint32_t atomBufferBytes = 65536;
 
 struct UridTable
 {
-    std::map<std::string, LV2_URID> ids;
+    std::map<std::string, LV2_URID, std::less<>> ids;
     std::vector<std::string> names { "" };
 
     LV2_URID map (const char* uri)
     {
-        auto [it, added] = ids.emplace (uri, (LV2_URID) names.size());
-        if (added)
-            names.emplace_back (uri);
-        return it->second;
+        // A known URI is looked up without making a string of it.
+        if (const auto known = ids.find (std::string_view (uri)); known != ids.end())
+            return known->second;
+        const auto id = (LV2_URID) names.size();
+        ids.emplace (uri, id);
+        names.emplace_back (uri);
+        return id;
     }
 
     const char* unmap (LV2_URID id) const { return id > 0 && id < names.size() ? names[id].c_str() : nullptr; }
@@ -154,11 +158,23 @@ struct Lv2Host::Impl
         return false;
     }
 
+    // The forge and the URIDs each block's events need, mapped once: the host's own work between
+    // the plug-in's run() calls stays out of what is timed.
+    LV2_Atom_Forge forge {};
+    LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomChunk = 0;
+
+    void mapEventUrids()
+    {
+        lv2_atom_forge_init (&forge, &mapFeatureData);
+        patchSet = map (LV2_PATCH__Set);
+        patchProperty = map (LV2_PATCH__property);
+        patchValue = map (LV2_PATCH__value);
+        atomChunk = map (LV2_ATOM__Chunk);
+    }
+
     void writeEvents()
     {
         // The input sequence: one patch:Set object per pending parameter change, at frame 0.
-        LV2_Atom_Forge forge;
-        lv2_atom_forge_init (&forge, &mapFeatureData);
         lv2_atom_forge_set_buffer (&forge, inputEvents->bytes, sizeof (inputEvents->bytes));
 
         LV2_Atom_Forge_Frame sequence;
@@ -168,10 +184,10 @@ struct Lv2Host::Impl
         {
             LV2_Atom_Forge_Frame object;
             lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 0, map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
+            lv2_atom_forge_object (&forge, &object, 0, patchSet);
+            lv2_atom_forge_key (&forge, patchProperty);
             lv2_atom_forge_urid (&forge, property);
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
+            lv2_atom_forge_key (&forge, patchValue);
             lv2_atom_forge_float (&forge, value);
             lv2_atom_forge_pop (&forge, &object);
         }
@@ -181,7 +197,7 @@ struct Lv2Host::Impl
 
         // The output sequence: empty, with its capacity announced to the plug-in.
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (outputEvents->bytes);
-        out->atom.type = map (LV2_ATOM__Chunk);
+        out->atom.type = atomChunk;
         out->atom.size = (uint32_t) (sizeof (outputEvents->bytes) - sizeof (LV2_Atom));
     }
 
@@ -335,6 +351,7 @@ std::optional<std::string> Lv2Host::load (const std::string& bundleDirectory, co
     if (d.instance == nullptr)
         return "the plug-in failed to instantiate";
 
+    d.mapEventUrids();
     d.inputEvents = std::make_unique<AtomBuffer>();
     d.outputEvents = std::make_unique<AtomBuffer>();
     d.silence.assign ((size_t) d.maxBlock, 0.0f);

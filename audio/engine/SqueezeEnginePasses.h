@@ -1,0 +1,324 @@
+// The per-sample passes of the squeeze's block loop, over the instruction set of the unit that
+// includes this file. Each chunk of samples goes through in passes, so that the logarithms and
+// exponentials of many samples run side by side; every sample sees exactly the operations of a
+// one-by-one loop, in this order per sample: squeeze glide, mean square, part tracker, detector,
+// level, reduction, make-up, gain, weighting, hiss, output, analysis, match.
+#pragma once
+
+#include "SqueezeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The AVX2 unit takes every inline helper into its passes: an out-of-line copy compiled there
+// could stand in for the baseline's at link time and run on a processor without AVX2.
+#if defined(__AVX2__)
+#define TESSOCK_PASSES_ENTRY __attribute__ ((flatten))
+#else
+#define TESSOCK_PASSES_ENTRY
+#endif
+
+/** Two doubles of this unit's instruction set (only the passes' units include this file), and
+    the widest vector of doubles it has. */
+using PassPair = kernels::Lanes<double, 2>;
+#if defined(__AVX2__)
+using PassWide = kernels::Lanes<double, 4>;
+#else
+using PassWide = PassPair;
+#endif
+
+template <typename Isa, int n>
+TESSOCK_PASSES_ENTRY void SqueezeEngine::run (float* const* channels, int numSamples, int64_t position) noexcept
+{
+    Running r { squeeze, power, envelope, reductionDb, 0.0, 0.0, 0.0f, static_cast<uint64_t> (position) * HissGenerator::counterStep };
+    Chunk c;
+    for (int begin = 0; begin < numSamples; begin += chunkLength)
+    {
+        c.count = std::min (chunkLength, numSamples - begin);
+        c.io[0] = channels[0] + begin;
+        c.io[1] = channels[n - 1] + begin;
+        c.steady = r.smoothed == squeezeTarget;
+
+        if (c.steady)
+            trackAndDetect<Isa, n, false> (c, r);
+        else
+            trackAndDetect<Isa, n, true> (c, r);
+        decibels (c.levelAt, c.count);
+        if (! (c.steady && makeUpsNearAnchor<Isa> (c)))
+            makeUps (c.squeezeAt, c.partAt, c.makeUpAt, c.count);
+
+        weightAndHiss<Isa, n> (c, r.counter);
+        if (c.steady && r.smoothed > 0.0)
+        {
+            reduceAndMatch<Isa, true> (c, r);
+            std::fill_n (c.activeAt, c.count, true); // a squeeze that holds above 0 keeps every sample active
+        }
+        else
+            reduceAndMatch<Isa, false> (c, r);
+        gains (c.gainDbAt, c.gainAt, c.count);
+        addHissAndGain<Isa, n> (c, r, r.counter);
+        r.counter += static_cast<uint64_t> (c.count) * HissGenerator::counterStep;
+    }
+
+    squeeze = r.smoothed;
+    power = r.detectorPower;
+    envelope = r.envelope;
+    reductionDb = r.reduction;
+    blockPeakReductionDb = static_cast<float> (r.highest); // the float rounding of the largest reduction is the largest rounded one
+    blockInputPeak = static_cast<float> (r.inputPeak);     // exact: the largest of widened floats
+    blockOutputPeak = r.outputPeak;
+}
+
+template <typename Isa>
+bool SqueezeEngine::makeUpsNearAnchor (Chunk& c) noexcept
+{
+    if (! (c.squeezeAt[0] == anchorSqueeze))
+        return false;
+    // The expansion for every sample while testing that each lies within reach (a NaN does not).
+    using Wide = PassWide;
+    const Wide low = Wide::broadcast (anchorLow), high = Wide::broadcast (anchorHigh), anchor = Wide::broadcast (anchorPartDb);
+    Wide inside = lessEqual (low, low);
+    int k = 0;
+    for (; k + Wide::size <= c.count; k += Wide::size)
+    {
+        const Wide part = Wide::load (c.partAt + k);
+        inside = inside & lessThan (low, part) & lessEqual (part, high);
+        nearAnchor (part - anchor).store (c.makeUpAt + k);
+    }
+    bool within = allLanes (inside);
+    for (; k < c.count; ++k)
+    {
+        const double part = c.partAt[k];
+        within = within && part > anchorLow && part <= anchorHigh;
+        c.makeUpAt[k] = nearAnchor (part - anchorPartDb);
+    }
+    if (! within)
+        return false;
+    const int last = c.count - 1;
+    cachedSqueeze = c.squeezeAt[last], cachedPartDb = c.partAt[last], currentMakeUpDb = c.makeUpAt[last];
+    return true;
+}
+
+// The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
+// stays there exactly: that pass leaves the glide out.
+template <typename Isa, int n, bool gliding>
+void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
+{
+    // Working copies in locals: the compiler cannot keep members in registers across the stores
+    // into the chunk's arrays.
+    double smoothed = r.smoothed, detectorPower = r.detectorPower, env = r.envelope;
+    PartTracker::Running tracking = partTracker.begin();
+    const PassPair signBit = PassPair::broadcast (-0.0);
+    PassPair peak = PassPair::broadcast (r.inputPeak);
+    bool anyNewPart = false, anyNonFinite = false;
+    for (int k = 0; k < c.count; ++k)
+    {
+        if constexpr (gliding)
+        {
+            smoothed += (squeezeTarget - smoothed) * squeezeCoef;
+            if (std::abs (smoothed - squeezeTarget) < 1e-6)
+                smoothed = squeezeTarget;
+        }
+        c.squeezeAt[k] = smoothed;
+
+        // The tracker sees the plain mean square (and drops it when not finite); the detector
+        // counts a non-finite sample as 0 so it never holds a NaN.
+        const MeanSquares m = meanSquares<Isa, n> (c, k, peak, signBit);
+        anyNonFinite = anyNonFinite || m.anyNonFinite;
+        const bool newPart = partTracker.add (tracking, m.all);
+        c.newPartAt[k] = newPart;
+        anyNewPart = anyNewPart || newPart;
+        c.partAt[k] = tracking.smoothedPartDb;
+
+        detectorPower += (m.finite - detectorPower) * attackCoef;
+        if (detectorPower > env)
+            env = detectorPower;
+        else
+            env += (detectorPower - env) * releaseCoef;
+        if (env < 1e-15)
+            env = 0.0;
+        c.levelAt[k] = std::max (1e-15, env);
+    }
+    partTracker.end (tracking);
+    r.inputPeak = std::max (peak.low(), peak.high());
+    c.anyNewPart = anyNewPart;
+    c.anyNonFinite = anyNonFinite;
+    r.smoothed = smoothed, r.detectorPower = detectorPower, r.envelope = env;
+}
+
+template <typename Isa, int n, typename Peak>
+SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept
+{
+    // The peak takes the magnitudes (sign bits cleared); the vector max keeps it where one is a NaN.
+    if constexpr (n == 2)
+    {
+        const PassPair x = Peak::fromFloats (c.io[0][k], c.io[1][k]);
+        peak = max (clearWhere (signBit, x), peak);
+        const PassPair squares = x * x;
+        const double sum = squares.low() + squares.high();
+        if (sum - sum == 0.0)
+            return { sum / n, sum / n, false };
+        // A channel not finite: only the finite ones count.
+        const PassPair finite = squares & lessEqual (x - x, PassPair::broadcast (0.0));
+        return { sum / n, (finite.low() + finite.high()) / n, true };
+    }
+    else
+    {
+        const double x = c.io[0][k];
+        peak = max (clearWhere (signBit, Peak::broadcast (x)), peak);
+        const double square = x * x;
+        if (square - square == 0.0)
+            return { square, square, false };
+        return { square, 0.0, true };
+    }
+}
+
+// The reduction, the loudness match and the gain in dB of each sample. The analysis takes its
+// samples in runs that end where its step or a new part falls: the match's update of every sample
+// but a run's last cannot see what the analysis does with the run. The match's loss changes only
+// with a step, so while the squeeze holds it is looked up once per run.
+template <typename Isa, bool holding>
+void SqueezeEngine::reduceAndMatch (Chunk& c, Running& r) noexcept
+{
+    for (int k = 0; k < c.count;)
+    {
+        if (c.newPartAt[k])
+            loudnessMatch.reset (0.0);
+        int end = std::min (c.count, k + loudnessMatch.samplesToStep());
+        if (c.anyNewPart)
+            for (int j = k + 1; j < end; ++j)
+                if (c.newPartAt[j])
+                {
+                    end = j;
+                    break;
+                }
+        reduceAndGain<Isa, holding> (c, r, k, end - 1, loudnessMatch.lossAt (c.squeezeAt[k]));
+        loudnessMatch.addSamples (c.weightedAt + k, c.levelAt + k, end - k);
+        reduceAndGain<Isa, holding> (c, r, end - 1, end, loudnessMatch.lossAt (c.squeezeAt[k]));
+        k = end;
+    }
+}
+
+template <typename Isa, bool holding>
+void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept
+{
+    double reduction = r.reduction, highest = r.highest;
+    const double threshold = 36.0 * r.smoothed;
+    for (int k = from; k < to; ++k)
+    {
+        const double s = c.squeezeAt[k];
+        double targetDb;
+        if constexpr (holding)
+            targetDb = 0.75 * std::max (c.levelAt[k] + threshold, 0.0);
+        else
+        {
+            c.activeAt[k] = s > 0.0 || loudnessMatch.getMatchDb() != 0.0;
+            targetDb = s > 0.0 ? 0.75 * std::max (c.levelAt[k] + 36.0 * s, 0.0) : 0.0;
+        }
+        reduction += (targetDb - reduction) * reductionCoef;
+        highest = std::max (highest, reduction);
+        c.gainDbAt[k] = c.makeUpAt[k] - reduction + loudnessMatch.getMatchDb();
+        if constexpr (holding)
+            loudnessMatch.updateSqueezing (loss, c.makeUpAt[k]);
+        else
+            loudnessMatch.updateWithLoss (s, c.steady ? loss : loudnessMatch.lossAt (s), c.makeUpAt[k]);
+    }
+    r.reduction = reduction, r.highest = highest;
+}
+
+// The loudness weighting of each sample; in stereo also the hiss, both channels' filters in one
+// value each and in one loop with the weighting, so that all their chains overlap. Mono adds its
+// hiss with the gain.
+template <typename Isa, int n>
+void SqueezeEngine::weightAndHiss (Chunk& c, uint64_t counter) noexcept
+{
+    if constexpr (n == 2)
+    {
+        if (c.anyNonFinite)
+            weightAndHissStereo<Isa, true> (c, counter);
+        else
+            weightAndHissStereo<Isa, false> (c, counter);
+    }
+    else
+    {
+        // A non-finite sample counts as 0; the detector pass found whether the chunk has any.
+        const bool masked = c.anyNonFinite;
+        for (int k = 0; k < c.count; ++k)
+        {
+            const float x = c.io[0][k];
+            const double y = loudnessMatch.weight (0, ! masked || std::isfinite (x) ? static_cast<double> (x) : 0.0);
+            c.weightedAt[k] = y * y;
+        }
+    }
+}
+
+template <typename Isa, bool masked>
+void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
+{
+    // Every filter value in a variable of its own, so that the loop keeps them all in registers.
+    KWeighting& weighter = loudnessMatch.kWeighting();
+    auto weighting = weighter.beginStereo();
+    const auto wc = weighting.c;
+    PassPair s0 = weighting.s0, s1 = weighting.s1, s2 = weighting.s2, s3 = weighting.s3;
+    auto hissState = hiss.beginStereo();
+    const auto hc = hissState.c;
+    HissGenerator::Pair lastWhite = hissState.lastWhite, highPassed = hissState.highPassed;
+    HissGenerator::Pair delay1 = hissState.delay1, delay2 = hissState.delay2;
+    const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
+
+    const PassPair zero = PassPair::broadcast (0.0);
+    const int count = c.count;
+    const float* left = c.io[0];
+    const float* right = c.io[1];
+    for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
+    {
+        const PassPair raw = PassPair::fromFloats (left[k], right[k]);
+        // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
+        const PassPair x = masked ? raw & lessEqual (raw - raw, zero) : raw;
+        const PassPair y = KWeighting::weightStereo (wc, x, s0, s1, s2, s3);
+        const PassPair squares = y * y;
+        c.weightedAt[k] = (squares.low() + squares.high()) * 0.5;
+        HissGenerator::nextStereo (hc, seed0, seed1, counter, lastWhite, highPassed, delay1, delay2).store (c.hissAt + 2 * k);
+    }
+    weighting.s0 = s0, weighting.s1 = s1, weighting.s2 = s2, weighting.s3 = s3;
+    weighter.endStereo (weighting);
+    hissState.lastWhite = lastWhite, hissState.highPassed = highPassed, hissState.delay1 = delay1, hissState.delay2 = delay2;
+    hiss.endStereo (hissState);
+}
+
+// The hiss enters before the gain, so the make-up lifts it and the reduction pushes it down with
+// the drums.
+template <typename Isa, int n>
+void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept
+{
+    if constexpr (n == 2)
+    {
+        using Floats = HissGenerator::Pair;
+        Floats peaks = Floats::broadcast (r.outputPeak);
+        for (int k = 0; k < c.count; ++k)
+        {
+            Floats y = Floats::pair (c.io[0][k], c.io[1][k]) + Floats::load (c.hissAt + 2 * k);
+            if (c.activeAt[k])
+                y = y * Floats::broadcast (c.gainAt[k]);
+            c.io[0][k] = y.low();
+            c.io[1][k] = y.high();
+            peaks = max (magnitude (y), peaks); // a NaN keeps the peak
+        }
+        r.outputPeak = std::max (peaks.low(), peaks.high());
+    }
+    else
+    {
+        float peak = r.outputPeak;
+        for (int k = 0; k < c.count; ++k, counter += HissGenerator::counterStep)
+        {
+            const float out = c.io[0][k] + hiss.next (0, counter);
+            c.io[0][k] = c.activeAt[k] ? out * c.gainAt[k] : out;
+            peak = std::max (peak, std::abs (c.io[0][k])); // std::max keeps the peak where it is a NaN
+        }
+        r.outputPeak = peak;
+    }
+}
+
+/** The passes of this unit's instruction set. */
+#define TESSOCK_DEFINE_PASSES(name) \
+    const SqueezeEngine::Passes SqueezeEngine::name { &SqueezeEngine::run<kernels::Isa, 1>, &SqueezeEngine::run<kernels::Isa, 2> }
