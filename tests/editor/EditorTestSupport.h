@@ -9,8 +9,24 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+// JUCE's own step of its message loop; these suites are built without modal loops, so without
+// MessageManager::runDispatchLoopUntil.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace editortest
 {
+/** Runs the message loop for a while: windows paint, the pointer and keys arrive, timers tick. */
+inline void runMessages (int ms)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 constexpr float tickDt = 1.0f / 60.0f;
 
 /** The scene's state as the last tick left it. */
