@@ -79,7 +79,7 @@ const Case cases[] = {
           const auto tag = onScreen (s.screenBounds(), tagArea);
           const auto before = x.capture (tag);
           x.moveTo (at (s, knobCentre));
-          x.pause (400);
+          x.pause (300);
           const auto after = x.capture (tag);
           ASSERT_TRUE (before.isValid() && after.isValid());
           EXPECT_GT (pixelsChanged (before, after), tag.getWidth() * tag.getHeight() / 4) << "the tag hangs there";
@@ -165,11 +165,12 @@ void runEditorByHand (XDriver& x, const EditorOnScreen& s)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // Each case starts at 40, with the pointer away from the controls and nothing open.
+        // Each case starts at 40, with the pointer away from the controls and nothing open. (The
+        // tag may still be fading: only the hover case, which follows the one at rest, needs it gone.)
         x.moveTo (at (s, awayFromControls));
         x.xdotool ("key Escape");
         s.setValue (0.4f);
-        x.pause (900);
+        x.pause (200);
         c.run (x, s);
     }
     x.moveTo (at (s, awayFromControls));
