@@ -10,52 +10,6 @@ using namespace editortest;
 
 namespace
 {
-constexpr int directions = 32;
-
-struct Disc
-{
-    juce::Point<float> centre;
-    float radius = 0.0f;
-};
-
-// A round area found by walking out from a point in many directions until `inside` says no: the
-// mean of the edge points and their mean distance from it.
-template <typename Inside>
-Disc discAround (juce::Point<float> from, float step, Inside&& inside)
-{
-    std::vector<juce::Point<float>> edge;
-    for (int i = 0; i < directions; ++i)
-    {
-        const float a = juce::MathConstants<float>::twoPi * (float) i / (float) directions;
-        const juce::Point<float> d (std::cos (a), std::sin (a));
-        float r = 0.0f;
-        while (r < 200.0f && inside (from + d * (r + step)))
-            r += step;
-        edge.push_back (from + d * (r + step * 0.5f));
-    }
-    Disc disc;
-    for (auto p : edge)
-        disc.centre += p / (float) edge.size();
-    for (auto p : edge)
-        disc.radius += p.getDistanceFrom (disc.centre) / (float) edge.size();
-    return disc;
-}
-
-// The knob body picture's opaque disc in design pixels, walked out from the knob's pivot over the
-// finest picture, placed by the knob body's layout entry.
-Disc knobBodyAsDrawn (TessockEditor& e)
-{
-    const auto body = entry (e, "knobBody");
-    const auto* picture = e.artSet.find ("knobBody");
-    const auto& image = picture->getImage (3.0f);
-    const float sx = (float) image.getWidth() / body.getWidth(), sy = (float) image.getHeight() / body.getHeight();
-    return discAround (point (e, "knobPivot"), 0.05f, [&] (juce::Point<float> p)
-    {
-        const int x = (int) std::floor ((p.x - body.getX()) * sx), y = (int) std::floor ((p.y - body.getY()) * sy);
-        return x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight() && image.getPixelAt (x, y).getAlpha() >= 128;
-    });
-}
-
 // The dial's hit area as its hit test answers, in design pixels.
 Disc dialHitArea (TessockEditor& e)
 {
