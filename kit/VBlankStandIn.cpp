@@ -23,12 +23,10 @@ void VBlankStandIn::timerCallback()
     {
         // A window not shown has no vertical blanks to miss: patience starts when it shows.
         lastVBlankMs = now;
-        standingIn = false;
         return;
     }
 
-    standingIn = now - lastVBlankMs > (double) patienceMs;
-    if (standingIn)
+    if (now - lastVBlankMs > (double) patienceMs)
         peer->performAnyPendingRepaintsNow();
 }
 } // namespace zell

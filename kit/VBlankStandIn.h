@@ -17,9 +17,7 @@ public:
     explicit VBlankStandIn (juce::Component& watched);
     ~VBlankStandIn() override;
 
-    /** True while the window has had no vertical blank for longer than patienceMs. */
-    bool isStandingIn() const noexcept { return standingIn; }
-
+    /** How often it looks, and how long without a vertical blank it waits before standing in. */
     static constexpr int intervalMs = 16, patienceMs = 100;
 
 private:
@@ -27,7 +25,6 @@ private:
 
     juce::Component& component;
     double lastVBlankMs = 0.0;
-    bool standingIn = false;
     juce::VBlankAttachment vblank;
 };
 } // namespace zell

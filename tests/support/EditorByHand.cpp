@@ -49,16 +49,36 @@ struct Case
 
 juce::Point<int> at (const EditorOnScreen& s, juce::Point<float> design) { return onScreen (s.screenBounds(), design); }
 
-void dragUp (XDriver& x, juce::Point<int> from, int pixels)
+// Pictures of an area until `shows` holds of one, for a while (under an emulator the window paints
+// slowly); the last one taken.
+juce::Image captureUntil (XDriver& x, juce::Rectangle<int> area, const std::function<bool (const juce::Image&)>& shows)
 {
-    x.moveTo (from);
-    x.xdotool ("mousedown 1");
-    for (int step = 1; step <= 5; ++step)
+    juce::Image image;
+    for (int tries = 0; tries < 12; ++tries)
     {
-        x.moveTo (from - juce::Point<int> (0, pixels * step / 5));
-        x.pause (20);
+        image = x.capture (area);
+        if (image.isValid() && shows (image))
+            break;
+        x.pause (100);
     }
-    x.xdotool ("mouseup 1");
+    return image;
+}
+
+juce::String point (juce::Point<int> p) { return juce::String (p.x) + " " + juce::String (p.y); }
+
+// One xdotool chain, so the steps come at the pace a hand gives them whatever starting it costs.
+void dragUp (XDriver& x, juce::Point<int> from, int pixels, const juce::String& modifier = {})
+{
+    juce::String chain;
+    if (modifier.isNotEmpty())
+        chain << "keydown " << modifier << " ";
+    chain << "mousemove " << point (from) << " mousedown 1";
+    for (int step = 1; step <= 5; ++step)
+        chain << " sleep 0.03 mousemove " << point (from - juce::Point<int> (0, pixels * step / 5));
+    chain << " sleep 0.03 mouseup 1";
+    if (modifier.isNotEmpty())
+        chain << " keyup " << modifier;
+    x.xdotool (chain);
     x.pause (60);
 }
 
@@ -68,7 +88,7 @@ const Case cases[] = {
       {
           const auto knob = onScreen (s.screenBounds(), knobArea);
           const auto first = x.capture (knob);
-          x.pause (500);
+          x.pause (400);
           const auto second = x.capture (knob);
           ASSERT_TRUE (first.isValid() && second.isValid());
           EXPECT_EQ (pixelsChanged (first, second), 0);
@@ -78,11 +98,12 @@ const Case cases[] = {
       {
           const auto tag = onScreen (s.screenBounds(), tagArea);
           const auto before = x.capture (tag);
+          ASSERT_TRUE (before.isValid());
+          const int enough = tag.getWidth() * tag.getHeight() / 4;
           x.moveTo (at (s, knobCentre));
-          x.pause (300);
-          const auto after = x.capture (tag);
-          ASSERT_TRUE (before.isValid() && after.isValid());
-          EXPECT_GT (pixelsChanged (before, after), tag.getWidth() * tag.getHeight() / 4) << "the tag hangs there";
+          x.pause (150);
+          const auto after = captureUntil (x, tag, [&] (const juce::Image& i) { return pixelsChanged (before, i) > enough; });
+          EXPECT_GT (pixelsChanged (before, after), enough) << "the tag hangs there";
       } },
     { "a drag up turns it by its length over 250 pixels",
       [] (XDriver& x, const EditorOnScreen& s)
@@ -93,25 +114,22 @@ const Case cases[] = {
     { "a Shift-drag turns it a tenth as far",
       [] (XDriver& x, const EditorOnScreen& s)
       {
-          x.xdotool ("keydown shift");
-          dragUp (x, at (s, knobCentre), 50);
-          x.xdotool ("keyup shift");
+          dragUp (x, at (s, knobCentre), 50, "shift");
           EXPECT_NEAR (s.value(), 0.4f + 5.0f / fullRangePixels, 0.0025f);
       } },
     { "a right-click opens the entry, which refuses 150",
       [] (XDriver& x, const EditorOnScreen& s)
       {
           const auto tag = onScreen (s.screenBounds(), tagArea);
-          x.moveTo (at (s, knobCentre));
-          x.xdotool ("click 3");
-          x.pause (250);
-          const auto open = x.capture (tag);
-          ASSERT_TRUE (open.isValid());
-          EXPECT_GT (pixelsLike (open, entryPaper, 3), tag.getWidth() * tag.getHeight() / 4) << "the entry's paper";
+          const int paper = tag.getWidth() * tag.getHeight() / 4;
+          x.xdotool ("mousemove " + point (at (s, knobCentre)) + " click 3");
+          const auto open = captureUntil (x, tag, [&] (const juce::Image& i) { return pixelsLike (i, entryPaper, 3) > paper; });
+          ASSERT_GT (pixelsLike (open, entryPaper, 3), paper) << "the entry's paper";
+          // Typed once the window has the keyboard (the click gave it): keys sent before go elsewhere.
+          x.pause (200);
           x.xdotool ("type 150");
-          x.xdotool ("key Return");
-          x.pause (150);
-          const auto refused = x.capture (tag);
+          x.xdotool ("key Return"); // not in one chain with the typing: a key straight after it can go missing
+          const auto refused = captureUntil (x, tag, [] (const juce::Image& i) { return pixelsLike (i, refusedInk, 40) > 8; });
           EXPECT_GT (pixelsLike (refused, refusedInk, 40), 8) << "the value in red";
           EXPECT_NEAR (s.value(), 0.4f, 1.0e-4f) << "the value stays";
           x.xdotool ("key Escape");
@@ -121,12 +139,7 @@ const Case cases[] = {
     { "keys step it once a click has focused it",
       [] (XDriver& x, const EditorOnScreen& s)
       {
-          x.moveTo (at (s, knobCentre));
-          x.xdotool ("click 1");
-          x.pause (150);
-          x.xdotool ("key Up");
-          x.pause (60);
-          x.xdotool ("key Up");
+          x.xdotool ("mousemove " + point (at (s, knobCentre)) + " click 1 sleep 0.15 key Up sleep 0.05 key Up");
           x.pause (60);
           EXPECT_NEAR (s.value(), 0.42f, 0.0011f);
           x.xdotool ("key End");
@@ -137,9 +150,7 @@ const Case cases[] = {
       [] (XDriver& x, const EditorOnScreen& s)
       {
           s.setValue (0.75f);
-          x.moveTo (at (s, knobCentre));
-          x.pause (60);
-          x.xdotool ("click --repeat 2 --delay 60 1");
+          x.xdotool ("mousemove " + point (at (s, knobCentre)) + " sleep 0.06 click --repeat 2 --delay 60 1");
           x.pause (120);
           EXPECT_NEAR (s.value(), 0.4f, 1.0e-4f);
       } },
@@ -167,8 +178,7 @@ void runEditorByHand (XDriver& x, const EditorOnScreen& s)
         SCOPED_TRACE (c.name);
         // Each case starts at 40, with the pointer away from the controls and nothing open. (The
         // tag may still be fading: only the hover case, which follows the one at rest, needs it gone.)
-        x.moveTo (at (s, awayFromControls));
-        x.xdotool ("key Escape");
+        x.xdotool ("mousemove " + point (at (s, awayFromControls)) + " key Escape");
         s.setValue (0.4f);
         x.pause (200);
         c.run (x, s);

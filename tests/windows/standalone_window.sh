@@ -25,7 +25,8 @@ wine "$app" >"$log" 2>&1 &
 pid=$!
 
 # (awk reads the whole list: leaving early would end xwininfo with SIGPIPE, a failure under pipefail.)
-find_window() { xwininfo -root -tree 2>/dev/null | awk '/"Tessock"/ && / [0-9]+x[0-9]+\+/ && w == "" { w = $1 } END { print w }'; }
+# xwininfo fails with BadWindow when a window goes while it walks the tree: that is no failure here.
+find_window() { { xwininfo -root -tree 2>/dev/null || true; } | awk '/"Tessock"/ && / [0-9]+x[0-9]+\+/ && w == "" { w = $1 } END { print w }'; }
 window=""
 for _ in $(seq 1 300); do
   window="$(find_window)"
