@@ -65,7 +65,7 @@ TEST (EditorHitAreas, EveryControlIsWhatTheWindowFindsAtItsCentre)
         EXPECT_EQ (foundAt (e, dial), &dial);
         EXPECT_EQ (foundAt (e, logo), &logo);
 
-        // Once the value tag and tooltip would show, the dial still takes the pointer.
+        // With the typed entry open over the tag, it takes the pointer there and the dial still does.
         e.openValueEntry();
         ASSERT_NE (e.valueEntry(), nullptr);
         EXPECT_EQ (foundAt (e, *e.valueEntry()), e.valueEntry());
