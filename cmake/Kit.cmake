@@ -25,7 +25,8 @@ add_library(tessock_kit STATIC
   kit/LookAndFeel.cpp
   kit/Properties.cpp
   kit/Selector.cpp
-  kit/ValueWindow.cpp)
+  kit/ValueWindow.cpp
+  kit/VBlankStandIn.cpp)
 target_include_directories(tessock_kit PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(tessock_kit PRIVATE $<TARGET_PROPERTY:Tessock,COMPILE_DEFINITIONS>)
 target_link_libraries(tessock_kit

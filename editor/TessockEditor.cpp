@@ -121,7 +121,9 @@ void TessockEditor::setUpDial()
 
 juce::Rectangle<float> TessockEditor::knobBodyDisc() const
 {
-    // The knob body picture's opaque part (its shadow left out), where the dial takes the mouse.
+    // The knob body picture's opaque disc, where the dial takes the mouse: the opaque pixels joined
+    // to its centre, so the tick marks round it and the soft shadow are left out. Its centre and
+    // radius come from its area, which a stray pixel on the rim barely moves.
     const auto body = entry ("knobBody");
     const auto* picture = artSet.find ("knobBody");
     if (picture == nullptr || body.isEmpty())
@@ -130,15 +132,35 @@ juce::Rectangle<float> TessockEditor::knobBodyDisc() const
     if (! image.isValid())
         return body;
 
-    juce::Rectangle<int> opaque;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() >= 128)
-                opaque = opaque.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : opaque.getUnion ({ x, y, 1, 1 });
-    if (opaque.isEmpty())
+    const int w = image.getWidth(), h = image.getHeight();
+    const juce::Image::BitmapData pixelsOf (image, juce::Image::BitmapData::readOnly);
+    auto opaque = [&pixelsOf] (int x, int y) { return pixelsOf.getPixelColour (x, y).getAlpha() >= 128; };
+    std::vector<bool> joined ((size_t) (w * h), false);
+    std::vector<juce::Point<int>> open { { w / 2, h / 2 } };
+    if (! opaque (w / 2, h / 2))
         return body;
-    return opaque.toFloat().transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                                               .getTransformToFit (image.getBounds().toFloat(), body));
+    joined[(size_t) (h / 2 * w + w / 2)] = true;
+    double count = 0.0, sumX = 0.0, sumY = 0.0;
+    while (! open.empty())
+    {
+        const auto p = open.back();
+        open.pop_back();
+        count += 1.0;
+        sumX += p.x + 0.5;
+        sumY += p.y + 0.5;
+        for (const auto n : { p.translated (1, 0), p.translated (-1, 0), p.translated (0, 1), p.translated (0, -1) })
+        {
+            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h || joined[(size_t) (n.y * w + n.x)] || ! opaque (n.x, n.y))
+                continue;
+            joined[(size_t) (n.y * w + n.x)] = true;
+            open.push_back (n);
+        }
+    }
+    const auto radius = (float) std::sqrt (count / juce::MathConstants<double>::pi);
+    const auto disc = juce::Rectangle<float> (2.0f * radius, 2.0f * radius)
+                          .withCentre ({ (float) (sumX / count), (float) (sumY / count) });
+    return disc.transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                   .getTransformToFit (image.getBounds().toFloat(), body));
 }
 
 ValueTag::Use TessockEditor::dialUse() const

@@ -5,6 +5,7 @@
 #include "kit/ArtStoreCache.h"
 #include "kit/ArtSet.h"
 #include "kit/LookAndFeel.h"
+#include "kit/VBlankStandIn.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
@@ -100,6 +101,11 @@ protected:
     int designWidth = 0, designHeight = 0;
 
 private:
+#if JUCE_WINDOWS
+    // The Windows peer shows repaints only on a vertical blank, which some systems never report.
+    VBlankStandIn vblankStandIn { *this };
+#endif
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
 } // namespace zell

@@ -7,12 +7,29 @@
 #include "tools/support/AlteredArt.h"
 #include "tools/support/EditorDriving.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
+
+namespace juce
+{
+// JUCE's own step of its message loop; these suites are built without modal loops, so without
+// MessageManager::runDispatchLoopUntil.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace editortest
 {
 using namespace editorsupport;
+
+/** Runs the message loop for a while: windows paint, the pointer and keys arrive, timers tick. */
+inline void runMessages (int ms)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
 
 constexpr float tickDt = 1.0f / 60.0f;
 
@@ -86,6 +103,41 @@ inline void runStale (TessockEditor& e, double seconds)
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
         e.tickScene (tickDt);
 }
+
+/** A round area: its centre and radius. */
+struct Disc
+{
+    juce::Point<float> centre;
+    float radius = 0.0f;
+};
+
+/** A round area found by walking out from a point in many directions until `inside` says no: the
+    mean of the edge points and their mean distance from it. */
+template <typename Inside>
+Disc discAround (juce::Point<float> from, float step, Inside&& inside)
+{
+    constexpr int directions = 32;
+    std::vector<juce::Point<float>> edge;
+    for (int i = 0; i < directions; ++i)
+    {
+        const float a = juce::MathConstants<float>::twoPi * (float) i / (float) directions;
+        const juce::Point<float> d (std::cos (a), std::sin (a));
+        float r = 0.0f;
+        while (r < 200.0f && inside (from + d * (r + step)))
+            r += step;
+        edge.push_back (from + d * (r + step * 0.5f));
+    }
+    Disc disc;
+    for (auto p : edge)
+        disc.centre += p / (float) edge.size();
+    for (auto p : edge)
+        disc.radius += p.getDistanceFrom (disc.centre) / (float) edge.size();
+    return disc;
+}
+
+/** The knob body picture's opaque disc in design pixels (its ticks and shadow left out), walked out
+    from the knob's pivot over the finest picture, placed by the knob body's layout entry. */
+Disc knobBodyAsDrawn (TessockEditor&);
 
 /** The editor and its processor, built in the right order and torn down with the editor first. */
 struct Rig

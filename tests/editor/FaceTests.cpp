@@ -82,24 +82,17 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
         const auto p = design.transformedBy (t).roundToInt() - dial->getPosition();
         return dial->getLocalBounds().contains (p) && dial->hitTest (p.x, p.y);
     };
-    // The body picture's own disc (its shadow left out), in design pixels.
+    // The body picture's own disc (its ticks and shadow left out), in design pixels.
     const auto body = entry (e, "knobBody");
-    const auto& picture = e.artSet.find ("knobBody")->getImage (1.0f);
-    juce::Rectangle<int> opaque;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-            if (picture.getPixelAt (x, y).getAlpha() >= 128)
-                opaque = opaque.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : opaque.getUnion ({ x, y, 1, 1 });
-    const auto disc = opaque.toFloat().transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                                                          .getTransformToFit (picture.getBounds().toFloat(), body));
-    const auto centre = disc.getCentre();
-    const float radius = disc.getWidth() * 0.5f;
-    EXPECT_GT (radius * 0.9f, entry (e, "knobHit").getWidth() * 0.5f + 1.0f) << "the body is larger than the cap";
+    const auto disc = knobBodyAsDrawn (e);
+    const auto centre = disc.centre;
+    const float radius = disc.radius;
+    EXPECT_GT (radius * 0.95f, entry (e, "knobHit").getWidth() * 0.5f + 1.0f) << "the body is larger than the cap";
     EXPECT_TRUE (hits (centre));
     for (float angle : { 0.0f, 1.6f, 3.1f, 4.7f })
     {
         const juce::Point<float> towards (std::cos (angle), std::sin (angle));
-        EXPECT_TRUE (hits (centre + towards * radius * 0.9f)) << "on the body's rim, angle " << angle;
+        EXPECT_TRUE (hits (centre + towards * radius * 0.95f)) << "on the body's rim, angle " << angle;
         EXPECT_FALSE (hits (centre + towards * radius * 1.2f)) << "beside the body, angle " << angle;
     }
     EXPECT_FALSE (hits (body.getTopLeft()));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the Windows Standalone under Wine and checks that it stays up with a window of at least
-# the design size, then ends it. Needs the display the whole Wine session uses (tools/windows/test.sh
+# the design size and repaints what its editor asks (the value tag on hover, the about panel on a
+# click), then ends it. Needs the display the whole Wine session uses (tools/windows/test.sh
 # runs the suites under Xvfb): a Wine session started without one cannot open windows later.
 # Usage: standalone_window.sh <Tessock.exe>
 set -euo pipefail
@@ -23,7 +24,9 @@ trap cleanup EXIT
 wine "$app" >"$log" 2>&1 &
 pid=$!
 
-find_window() { xwininfo -root -tree 2>/dev/null | awk '/"Tessock"/ && / [0-9]+x[0-9]+\+/ { print $1; exit }'; }
+# (awk reads the whole list: leaving early would end xwininfo with SIGPIPE, a failure under pipefail.)
+# xwininfo fails with BadWindow when a window goes while it walks the tree: that is no failure here.
+find_window() { { xwininfo -root -tree 2>/dev/null || true; } | awk '/"Tessock"/ && / [0-9]+x[0-9]+\+/ && w == "" { w = $1 } END { print w }'; }
 window=""
 for _ in $(seq 1 300); do
   window="$(find_window)"
@@ -53,6 +56,37 @@ if [ -n "${TESSOCK_SCREENSHOT:-}" ] && command -v import >/dev/null; then
   import -window root "$TESSOCK_SCREENSHOT" 2>/dev/null || true
 fi
 
+# The window shows what the editor asks to repaint: the pointer on the knob hangs the value tag
+# beside it, and a click on the logo opens the about panel. The editor fills the window's width
+# at its bottom (inside a 4-pixel border) in the design's proportions.
+repainted=""
+if command -v xdotool >/dev/null && command -v import >/dev/null && command -v compare >/dev/null; then
+  x0="$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")"
+  y0="$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")"
+  read -r ex ey scale < <(awk -v x="$x0" -v y="$y0" -v w="$width" -v h="$height" 'BEGIN {
+    ew = w - 8; eh = ew * 420 / 560; printf "%d %d %f\n", x + 4, y + h - 4 - eh, ew / 560 }')
+  at() { awk -v ex="$ex" -v ey="$ey" -v s="$scale" -v dx="$1" -v dy="$2" 'BEGIN { printf "%d %d\n", ex + dx * s, ey + dy * s }'; }
+  region() { awk -v ex="$ex" -v ey="$ey" -v s="$scale" -v dx="$1" -v dy="$2" -v dw="$3" -v dh="$4" \
+               'BEGIN { printf "%dx%d+%d+%d\n", dw * s, dh * s, ex + dx * s, ey + dy * s }'; }
+  shots="$(mktemp -d)"
+  # compare exits with 1 when the pictures differ; the count is what matters.
+  changed() { { compare -metric AE -fuzz 15% "$1" "$2" null: 2>&1 || true; } | awk '{ print int($1) }'; }
+  tag="$(region 34 222 62 36)" all="$(region 0 0 560 420)"
+  xdotool mousemove $(at 200 60); sleep 1
+  import -window root -crop "$tag" +repage "$shots/tag0.png"
+  xdotool mousemove $(at 108 201); sleep 0.6
+  import -window root -crop "$tag" +repage "$shots/tag1.png"
+  import -window root -crop "$all" +repage "$shots/all0.png"
+  xdotool mousemove $(at 532 392) click 1; sleep 0.6
+  import -window root -crop "$all" +repage "$shots/all1.png"
+  hover="$(changed "$shots/tag0.png" "$shots/tag1.png")" about="$(changed "$shots/all0.png" "$shots/all1.png")"
+  rm -rf "$shots"
+  area="$(awk -v s="$scale" 'BEGIN { printf "%d\n", 62 * 36 * s * s }')"
+  if [ "$hover" -lt $((area / 4)) ]; then echo "hovering the knob changed $hover pixels where the tag hangs"; exit 1; fi
+  if [ "$about" -lt $((area * 20)) ]; then echo "a click on the logo changed $about pixels of the editor"; exit 1; fi
+  repainted=", the tag showed on hover ($hover pixels) and the about panel on a click ($about pixels)"
+fi
+
 kill -TERM "$pid"
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
@@ -60,4 +94,4 @@ for _ in $(seq 1 50); do
 done
 kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
 pid=""
-echo "Standalone under Wine: window ${width}x${height}, stayed up, ended"
+echo "Standalone under Wine: window ${width}x${height}, stayed up${repainted}, ended"

@@ -4,7 +4,7 @@ windows_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 windows_toolchain="$windows_root/cmake/toolchains/mingw-w64-x86_64.cmake"
 windows_juce_dir="$(dirname "$(ls -d /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake 2>/dev/null | head -n1)" 2>/dev/null || true)"
 windows_version="$(sed -n 's/^project(Tessock VERSION \([0-9.]*\).*/\1/p' "$windows_root/CMakeLists.txt")"
-windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 nsis zip unzip xvfb xauth x11-utils
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 nsis zip unzip xvfb xauth x11-utils openbox xdotool imagemagick
                   cmake ninja-build pkg-config juce-modules-source googletest python3 fonts-dejavu-core
                   sox hydrogen-drumkits)
 

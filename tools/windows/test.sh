@@ -24,13 +24,10 @@ done
 # Test discovery runs the test programs while building, so the prefix comes first.
 windows_wine_prefix "$build"
 bash tools/windows/build.sh --tests --build-dir "$build" --jobs "$jobs" "${args[@]}"
-# Some suites open real windows (the Standalone, the hosted editor); Wine draws them on Xvfb.
-run=()
-if [ -z "${DISPLAY:-}" ]; then
-  run=(xvfb-run -a -s "-screen 0 1920x1080x24")
-fi
+# Some suites open real windows (the Standalone, the hosted editor); Wine draws them on Xvfb,
+# under a window manager.
 status=0
-"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" ${TESSOCK_CTEST_ARGS:-} || status=$?
+bash tools/windows/desktop.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" ${TESSOCK_CTEST_ARGS:-} || status=$?
 if [ -x "$linux_build/tests/host/tessock_juce_host_tests" ]; then
   echo "windows: comparing the VST3's output with the Linux build's ($linux_build)"
   bash tools/windows/compare-linux.sh "$linux_build" "$build" || status=1
