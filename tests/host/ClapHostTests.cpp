@@ -311,6 +311,16 @@ TEST (ClapHost, StateInSmallPiecesAndBetweenInstances)
     EXPECT_FALSE (d.loadState ({}));   // an empty stream is refused outright
 }
 
+namespace claphost
+{
+const char* nameOf (Transport t)
+{
+    return t == Transport::none ? "NoTransport" : t == Transport::rounding ? "RoundingHost" : "TruncatingHost";
+}
+
+void PrintTo (Transport t, std::ostream* out) { *out << nameOf (t); }
+} // namespace claphost
+
 // The renderer and the CLAP from one state give the same samples, whether the host gives no
 // transport, or a song position rounded to the nearest fixed-point step, or one truncated.
 class ClapTransport : public ::testing::TestWithParam<Transport>
@@ -368,12 +378,7 @@ TEST_P (ClapTransport, OutputEqualsTheRenderersSampleForSample)
 }
 
 INSTANTIATE_TEST_SUITE_P (Clap, ClapTransport, ::testing::Values (Transport::none, Transport::rounding, Transport::truncating),
-                          [] (const auto& test)
-                          {
-                              return std::string (test.param == Transport::none ? "NoTransport"
-                                                  : test.param == Transport::rounding ? "RoundingHost"
-                                                                                       : "TruncatingHost");
-                          });
+                          [] (const auto& test) { return std::string (nameOf (test.param)); });
 
 // The processor's own processBlock neither allocates nor locks (the realtime suite); what the CLAP
 // wrapper around it does per process call, from the plug-in's binary on the audio thread, is

@@ -14,6 +14,8 @@ import sys
 
 def main():
     clap, command = sys.argv[1], sys.argv[2:]
+    if len(clap) > 1 and clap[1] == ":":   # a Windows path, for a program under Wine
+        clap = clap.replace("/", "\\")
     done = subprocess.run(command + [clap], capture_output=True, text=True, timeout=240)
     if done.returncode != 0:
         print(done.stdout, done.stderr)
