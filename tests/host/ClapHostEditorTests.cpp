@@ -169,11 +169,11 @@ TEST (ClapHostEditor, OpensEmbeddedResizesAndClosesWhileAudioRuns)
         SCOPED_TRACE (round);
         ASSERT_TRUE (gui->create (p.plugin, HostWindow::api, false));
         gui->set_scale (p.plugin, 1.0);
-        // The design size, or a 4:3 multiple of it that suits the screen.
+        // The design size, or a 4:3 multiple of it (to the pixel) that suits the screen.
         uint32_t width = 0, height = 0;
         ASSERT_TRUE (gui->get_size (p.plugin, &width, &height));
         EXPECT_GE (width, 560u);
-        EXPECT_EQ (width * 3, height * 4);
+        EXPECT_NEAR (width * 3.0, height * 4.0, 4.0) << width << " x " << height;
         const auto parent = window.clapWindow();
         ASSERT_TRUE (gui->set_parent (p.plugin, &parent));
         EXPECT_TRUE (gui->show (p.plugin));
