@@ -12,7 +12,7 @@ done
 info="$("$objdump" -p "$module")"
 grep -q 'PE32+' <<<"$info" || { echo "not a 64-bit PE module"; exit 1; }
 # The export table's name list: "[ordinal] name" lines after "[Ordinal/Name Pointer] Table".
-exports="$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^\s*\[/ { print $NF } on && /^$/ { on = 0 }' <<<"$info")"
+exports="$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^[ \t]*\[/ { print $NF } on && /^$/ { on = 0 }' <<<"$info")"
 [ "$exports" = clap_entry ] || { echo "the module exports: ${exports:-nothing}; only clap_entry was expected"; exit 1; }
 
 system='^(advapi32|comdlg32|dxgi|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|winmm|ws2_32|wsock32|d2d1|dwrite|opengl32|setupapi|crypt32|uuid|rpcrt4|usp10|dwmapi|comctl32|uxtheme)\.dll$'
