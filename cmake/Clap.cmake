@@ -102,8 +102,8 @@ add_subdirectory("${tessock_cje}" "${CMAKE_BINARY_DIR}/clap-juce-extensions" EXC
 clap_juce_extensions_plugin(TARGET Tessock
   CLAP_ID "${TESSOCK_BUNDLE_ID}"
   CLAP_FEATURES audio-effect compressor stereo
-  CLAP_MANUAL_URL "https://${TESSOCK_MAKER_DOMAIN}/plugins/tessock"
-  CLAP_SUPPORT_URL "https://${TESSOCK_MAKER_DOMAIN}/support"
+  CLAP_MANUAL_URL "${TESSOCK_LV2_URI}"
+  CLAP_SUPPORT_URL "https://${TESSOCK_MAKER_DOMAIN}"
   CLAP_USE_JUCE_PARAMETER_RANGES ALL
   CLAP_PROCESS_EVENTS_RESOLUTION_SAMPLES 64)
 

@@ -115,6 +115,8 @@ TEST (ClapHost, LoadsAndDescribesItself)
     EXPECT_STREQ (d->name, "Tessock");
     EXPECT_STREQ (d->vendor, "Wendlecraft");
     EXPECT_STREQ (d->url, "https://wendlecraft.com");
+    EXPECT_STREQ (d->manual_url, "https://wendlecraft.com/plugins/tessock");
+    EXPECT_STREQ (d->support_url, "https://wendlecraft.com");
     EXPECT_STREQ (d->version, "0.1.2");
     EXPECT_STREQ (d->description, "A cheap drum-bus squeeze that pumps, and hisses in the gaps.");
     EXPECT_EQ (featuresOf (*d), (std::vector<std::string> { "audio-effect", "compressor", "stereo" }));
