@@ -1,5 +1,5 @@
-# Install rules and the Debian package: the VST3 and LV2 bundles where hosts look, the
-# Standalone and the offline renderer on the path.
+# Install rules and the Debian package: the VST3 and LV2 bundles and the CLAP where hosts look,
+# the Standalone and the offline renderer on the path.
 # Windows packages (zip, installer) are made by tools/windows/build.sh.
 if(WIN32)
   return()
@@ -24,6 +24,12 @@ if(TARGET tessock-render)
   install(TARGETS tessock-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT plugins)
 endif()
 install(FILES COPYRIGHT DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessock RENAME copyright COMPONENT plugins)
+# The CLAP is one file; the licences of the wrapper and the CLAP libraries built into it go beside
+# the package's documentation.
+if(TARGET Tessock_CLAP)
+  install(TARGETS Tessock_CLAP LIBRARY DESTINATION lib/clap COMPONENT plugins)
+  install(FILES ${TESSOCK_CLAP_LICENCES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessock/licences COMPONENT plugins)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessock)
@@ -36,8 +42,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TESSOCK_MAKER_DOMAIN}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${TESSOCK_DESCRIPTION}
- A drum-bus compressor plug-in with one control, Squeeze, as VST3 and LV2 bundles and a
- Standalone application (tessock), with the offline renderer tessock-render.")
+ A drum-bus compressor plug-in with one control, Squeeze, as VST3 and LV2 bundles, a CLAP
+ and a Standalone application (tessock), with the offline renderer tessock-render.")
 # CPack takes the build machine's architecture unless told; a cross build packages for its target.
 if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
   execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH

@@ -34,6 +34,14 @@ if(EXISTS /usr/share/doc/mingw-w64-x86-64-dev/copyright)
   configure_file(/usr/share/doc/mingw-w64-x86-64-dev/copyright ${CMAKE_BINARY_DIR}/package-readme/mingw-w64-copyright.txt COPYONLY)
   list(APPEND licences "${CMAKE_BINARY_DIR}/package-readme/mingw-w64-copyright.txt")
 endif()
+# The CLAP joins the packages when it is built.
+set(clap_args "")
+set(clap_depends "")
+if(TARGET Tessock_CLAP)
+  list(APPEND licences ${TESSOCK_CLAP_LICENCES})
+  set(clap_args -DCLAP=$<TARGET_FILE:Tessock_CLAP>)
+  set(clap_depends Tessock_CLAP $<TARGET_FILE:Tessock_CLAP>)
+endif()
 
 set(outputs "${TESSOCK_PACKAGE_DIR}/${TESSOCK_PACKAGE_NAME}.zip" "${TESSOCK_PACKAGE_DIR}/${TESSOCK_PACKAGE_NAME}-setup.exe")
 add_custom_command(
@@ -42,11 +50,11 @@ add_custom_command(
           -DSTAGE=${stage} -DOUT_DIR=${TESSOCK_PACKAGE_DIR} -DNAME=${TESSOCK_PACKAGE_NAME}
           -DVERSION=${TESSOCK_VERSION} -DMAKER=${TESSOCK_MAKER}
           -DVST3=$<TARGET_FILE:Tessock_VST3> -DSTANDALONE=$<TARGET_FILE:Tessock_Standalone>
-          -DRENDER=$<TARGET_FILE:tessock-render> -DREADME=${CMAKE_BINARY_DIR}/package-readme/README.txt
+          -DRENDER=$<TARGET_FILE:tessock-render> ${clap_args} -DREADME=${CMAKE_BINARY_DIR}/package-readme/README.txt
           "-DLICENCES=${licences}" -DSTRIP=${CMAKE_STRIP}
           -DNSIS_SCRIPT=${CMAKE_SOURCE_DIR}/tools/windows/installer.nsi
           -P ${CMAKE_SOURCE_DIR}/tools/windows/package.cmake
-  DEPENDS Tessock_VST3 Tessock_Standalone tessock-render
+  DEPENDS Tessock_VST3 Tessock_Standalone tessock-render ${clap_depends}
           $<TARGET_FILE:Tessock_VST3> $<TARGET_FILE:Tessock_Standalone> $<TARGET_FILE:tessock-render>
           ${CMAKE_SOURCE_DIR}/tools/windows/package.cmake ${CMAKE_SOURCE_DIR}/tools/windows/installer.nsi
           ${CMAKE_BINARY_DIR}/package-readme/README.txt ${licences}

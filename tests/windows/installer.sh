@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows packages: the zip holds what it should, and the installer, run silently in a Wine
 # prefix of its own, puts every file in place, registers its uninstaller, and the installed
-# renderer runs; the silent uninstall then leaves nothing behind.
-# Usage: installer.sh <setup.exe> <package.zip> <work folder>
+# renderer runs; the silent uninstall then leaves nothing behind. With "clap", the CLAP and its
+# licences are among the files.
+# Usage: installer.sh <setup.exe> <package.zip> <work folder> [clap]
 set -euo pipefail
 setup="$1"
 zip="$2"
 work="$3"
+with_clap="${4:-}"
 fail() { echo "FAIL: $*"; exit 1; }
 
 name="$(basename "$zip" .zip)"
@@ -16,6 +18,12 @@ for f in Tessock.vst3/Contents/x86_64-win/Tessock.vst3 Tessock.exe tessock-rende
          licences/libpng-LICENSE.txt licences/libjpeg-turbo-LICENSE.md; do
   grep -qxF "$name/$f" <<<"$listing" || fail "the zip lacks $name/$f"
 done
+clap_licences=(clap-juce-extensions-LICENSE.md clap-LICENSE.txt clap-helpers-LICENSE.txt)
+if [ -n "$with_clap" ]; then
+  for f in Tessock.clap "${clap_licences[@]/#/licences/}"; do
+    grep -qxF "$name/$f" <<<"$listing" || fail "the zip lacks $name/$f"
+  done
+fi
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -26,6 +34,7 @@ wineserver -w
 c="$WINEPREFIX/drive_c"
 program="$c/Program Files/Wendlecraft/Tessock"
 bundle="$c/Program Files/Common Files/VST3/Tessock.vst3"
+clap_folder="$c/Program Files/Common Files/CLAP"
 menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessock.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wendlecraft Tessock'
 
@@ -37,6 +46,12 @@ for f in "$program/Tessock.exe" "$program/tessock-render.exe" "$program/README.t
          "$bundle/Contents/x86_64-win/Tessock.vst3" "$menu"; do
   [ -f "$f" ] || fail "not installed: ${f#$c/}"
 done
+if [ -n "$with_clap" ]; then
+  for f in "$clap_folder/Tessock.clap" "${clap_licences[@]/#/$program/licences/}"; do
+    [ -f "$f" ] || fail "not installed: ${f#$c/}"
+  done
+  cmp -s "$clap_folder/Tessock.clap" <(unzip -p "$zip" "$name/Tessock.clap") || fail "the installed CLAP differs from the zip's"
+fi
 cmp -s "$bundle/Contents/x86_64-win/Tessock.vst3" <(unzip -p "$zip" "$name/Tessock.vst3/Contents/x86_64-win/Tessock.vst3") \
   || fail "the installed module differs from the zip's"
 registry="$(wine reg query "$key" 2>/dev/null | tr -d '\r')"
@@ -59,7 +74,7 @@ grep -q 'LUFS' "$work/render.log" || fail "the renderer printed no loudness: $(c
 
 DISPLAY= wine "C:\\Program Files\\Wendlecraft\\Tessock\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
 wineserver -w   # the uninstaller runs from a copy in the temp folder; wait for it
-for f in "$program" "$c/Program Files/Wendlecraft" "$bundle" "$menu"; do
+for f in "$program" "$c/Program Files/Wendlecraft" "$bundle" "$clap_folder" "$menu"; do
   [ ! -e "$f" ] || fail "left after uninstalling: ${f#$c/}"
 done
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still there"

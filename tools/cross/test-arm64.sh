@@ -6,7 +6,8 @@
 #
 #   bash tools/cross/test-arm64.sh
 # TESSOCK_ARM64_BUILD_DIR picks the build folder (default build/arm64); TESSOCK_JOBS the
-# parallelism; TESSOCK_CTEST_ARGS is passed on to ctest (e.g. "-R LoudnessMatch").
+# parallelism; TESSOCK_CTEST_ARGS is passed on to ctest (e.g. "-R LoudnessMatch"). The CLAP is built
+# when the third-party source releases are there (tools/third-party-dir.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
@@ -41,7 +42,7 @@ jobs="${TESSOCK_JOBS:-$(nproc)}"
 # No benchmarks: timing under an emulator tells nothing.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake" \
-  -DTESSOCK_TESTS=ON -DTESSOCK_BENCHMARKS=OFF >/dev/null
+  -DTESSOCK_TESTS=ON -DTESSOCK_BENCHMARKS=OFF -DTESSOCK_THIRD_PARTY_DIR="$(bash tools/third-party-dir.sh)" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 run=()

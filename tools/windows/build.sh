@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Tessock for 64-bit Windows with mingw-w64: the codecs, the stripped VST3 bundle,
-# Tessock.exe, tessock-render.exe, and the zip and the installer in <build>/packages.
+# Tessock.clap, Tessock.exe, tessock-render.exe, and the zip and the installer in <build>/packages.
 # Quick when all is built.
 #   tools/windows/build.sh --deps DIR [--build-dir DIR] [--tests] [--jobs N]
-# --deps: the folder with the libpng and libjpeg-turbo source releases (e.g. ../shared/third_party).
+# --deps: the folder with the source releases of libpng, libjpeg-turbo and the CLAP wrapper
+# (e.g. ../shared/third_party).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$windows_root"
@@ -20,6 +21,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$deps" ] || { echo "build.sh: --deps DIR is needed (the codec source releases)" >&2; exit 2; }
+deps="$(cd "$deps" && pwd)"
 [ -n "$build" ] || { [ "$tests" = ON ] && build=build/windows/test || build=build/windows/release; }
 
 windows_install_packages
@@ -33,7 +35,8 @@ bash tools/windows/deps.sh "$deps" "$build/deps" "$jobs"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DJUCE_DIR="$windows_juce_dir" \
-  -DCMAKE_PREFIX_PATH="$build/deps" -DTESSOCK_TESTS="$tests" -DTESSOCK_BENCHMARKS=OFF >/dev/null
+  -DCMAKE_PREFIX_PATH="$build/deps" -DTESSOCK_TESTS="$tests" -DTESSOCK_BENCHMARKS=OFF \
+  -DTESSOCK_THIRD_PARTY_DIR="$deps" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 echo "windows: packages in $build/packages:"

@@ -6,7 +6,7 @@ windows_juce_dir="$(dirname "$(ls -d /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake 2>
 windows_version="$(sed -n 's/^project(Tessock VERSION \([0-9.]*\).*/\1/p' "$windows_root/CMakeLists.txt")"
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 nsis zip unzip xvfb xauth x11-utils openbox xdotool imagemagick
                   cmake ninja-build pkg-config juce-modules-source googletest python3 fonts-dejavu-core
-                  sox hydrogen-drumkits)
+                  sox hydrogen-drumkits patch)
 
 # Installs whatever of windows_packages is missing; never lets apt remove anything.
 windows_install_packages() {

@@ -1,6 +1,7 @@
-; Tessock for 64-bit Windows: the VST3 bundle into the common VST3 folder, the Standalone and the
-; renderer into Program Files, a Start-menu entry, an uninstaller in Add/Remove Programs.
-; makensis -DVERSION=x.y.z -DMAKER=... -DSTAGE=<staged files> -DOUTFILE=<installer.exe> installer.nsi
+; Tessock for 64-bit Windows: the VST3 bundle into the common VST3 folder, the CLAP (when -DCLAP is
+; given) into the common CLAP folder, the Standalone and the renderer into Program Files, a
+; Start-menu entry, an uninstaller in Add/Remove Programs.
+; makensis -DVERSION=x.y.z -DMAKER=... -DSTAGE=<staged files> -DOUTFILE=<installer.exe> [-DCLAP] installer.nsi
 Target amd64-unicode   ; a 64-bit installer: it runs where 64-bit Windows does, and under 64-bit-only Wine
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
@@ -58,6 +59,11 @@ Section "Install"
   ; Hosts look for VST3 bundles here; the bundle goes in whole.
   SetOutPath "$COMMONFILES64\VST3\${PRODUCT}.vst3"
   File /r "${STAGE}\${PRODUCT}.vst3\*.*"
+!ifdef CLAP
+  ; And CLAP hosts here.
+  SetOutPath "$COMMONFILES64\CLAP"
+  File "${STAGE}\${PRODUCT}.clap"
+!endif
 
   SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Tessock.exe"
@@ -79,6 +85,10 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   RMDir /r "$COMMONFILES64\VST3\${PRODUCT}.vst3"
   RMDir "$COMMONFILES64\VST3"
+!ifdef CLAP
+  Delete "$COMMONFILES64\CLAP\${PRODUCT}.clap"
+  RMDir "$COMMONFILES64\CLAP"
+!endif
   Delete "$INSTDIR\Tessock.exe"
   Delete "$INSTDIR\tessock-render.exe"
   Delete "$INSTDIR\README.txt"

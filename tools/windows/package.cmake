@@ -1,13 +1,19 @@
 # Stages the Windows files (stripped) and makes the zip and the NSIS installer from them.
-# cmake -DSTAGE= -DOUT_DIR= -DNAME= -DVERSION= -DMAKER= -DVST3= -DSTANDALONE= -DRENDER= -DREADME=
-#       -DLICENCES="a;b" -DSTRIP= -DNSIS_SCRIPT= -P package.cmake
+# cmake -DSTAGE= -DOUT_DIR= -DNAME= -DVERSION= -DMAKER= -DVST3= -DSTANDALONE= -DRENDER= [-DCLAP=]
+#       -DREADME= -DLICENCES="a;b" -DSTRIP= -DNSIS_SCRIPT= -P package.cmake
 file(REMOVE_RECURSE "${STAGE}")
 set(bundle "${STAGE}/Tessock.vst3")
 file(MAKE_DIRECTORY "${bundle}/Contents/x86_64-win" "${STAGE}/licences")
 
-foreach(pair "${VST3}|${bundle}/Contents/x86_64-win/Tessock.vst3"
-             "${STANDALONE}|${STAGE}/Tessock.exe"
-             "${RENDER}|${STAGE}/tessock-render.exe")
+set(files "${VST3}|${bundle}/Contents/x86_64-win/Tessock.vst3"
+          "${STANDALONE}|${STAGE}/Tessock.exe"
+          "${RENDER}|${STAGE}/tessock-render.exe")
+set(nsis_clap "")
+if(CLAP)
+  list(APPEND files "${CLAP}|${STAGE}/Tessock.clap")
+  set(nsis_clap -DCLAP)
+endif()
+foreach(pair ${files})
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)
@@ -34,6 +40,6 @@ execute_process(COMMAND zip -q -r -X "${OUT_DIR}/${NAME}.zip" "${stage_name}"
                 WORKING_DIRECTORY "${stage_parent}" COMMAND_ERROR_IS_FATAL ANY)
 
 file(TO_NATIVE_PATH "${STAGE}" stage_native)
-execute_process(COMMAND makensis -V2 -DVERSION=${VERSION} "-DMAKER=${MAKER}" "-DSTAGE=${STAGE}"
+execute_process(COMMAND makensis -V2 -DVERSION=${VERSION} "-DMAKER=${MAKER}" "-DSTAGE=${STAGE}" ${nsis_clap}
                         "-DOUTFILE=${OUT_DIR}/${NAME}-setup.exe" "${NSIS_SCRIPT}"
                 COMMAND_ERROR_IS_FATAL ANY)
