@@ -1,4 +1,4 @@
-// The squeeze: a linked feed-forward 4:1 compressor whose threshold and make-up move together,
+// The squeeze: a linked feed-forward compressor (its curve in SqueezeCurve.h) whose threshold and make-up move together,
 // with a loudness correction and a timeline-locked hiss added before the gain.
 #pragma once
 

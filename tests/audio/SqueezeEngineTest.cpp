@@ -1,4 +1,5 @@
 // The engine: make-up model, gain path, glide, block independence, hiss sync, restore, bad input.
+#include "audio/engine/SqueezeCurve.h"
 #include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
 
@@ -73,8 +74,8 @@ double plainMakeUpDb (double squeeze, double partLevelDb)
     const double rowFrac = (l - levels[row]) / static_cast<float> (levels[row + 1] - levels[row]);
     const double top = table[row][col] + (static_cast<double> (table[row][col + 1]) - table[row][col]) * colFrac;
     const double bottom = table[row + 1][col] + (static_cast<double> (table[row + 1][col + 1]) - table[row + 1][col]) * colFrac;
-    auto knee = [] (double x) { return 1.5 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0)); };
-    return knee (partLevelDb + 36.0 * std::max (squeeze, 0.0)) - knee (partLevelDb) + top + (bottom - top) * rowFrac;
+    auto knee = [] (double x) { return curve::reductionSlope * 2.0 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0)); };
+    return knee (partLevelDb + curve::thresholdRangeDb * std::max (squeeze, 0.0)) - knee (partLevelDb) + top + (bottom - top) * rowFrac;
 }
 
 bool bitEqual (const std::vector<float>& a, const std::vector<float>& b)
@@ -92,8 +93,8 @@ TEST (SqueezeEngine, MakeUpModel)
         EXPECT_EQ (SqueezeEngine::makeUpDb (0.0, level), 0.0) << level;
         EXPECT_EQ (SqueezeEngine::makeUpDb (-0.5, level), 0.0) << level;
     }
-    // Well above the threshold the make-up grows by 0.75 dB per dB of squeeze travel.
-    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), 0.75 * 18.0 - 0.5 + 0.38, 0.05);
+    // Well above the threshold the make-up grows by the reduction's slope for each dB of threshold travel.
+    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), curve::reductionSlope * curve::thresholdRangeDb * 0.5 - 0.5 + 0.38, 0.05);
     // Against the model written out plainly with the library's log1p and exp.
     for (double squeeze : { 0.0, 0.05, 0.4, 0.77, 0.95, 1.0, 1.3 })
         for (double level = -200.0; level <= 60.0; level += 0.37)
@@ -258,9 +259,9 @@ TEST (SqueezeEngine, SteadySineIsReducedByTheStaticCurve)
                 b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 1000.0 * i / rate));
             runBlocks (e, b, { 512 }, 0, channels);
             const double level = 10.0 * std::log10 (amplitude * amplitude / 2.0);
-            EXPECT_NEAR (e.reductionDb, 0.75 * (level + 36.0), 0.1);
+            EXPECT_NEAR (e.reductionDb, curve::reductionSlope * (level + curve::thresholdRangeDb), 0.1);
             EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.reductionDb) - 1e-4f);
-            EXPECT_NEAR (e.getBlockPeakReductionDb(), 0.75 * (level + 36.0), 0.1);
+            EXPECT_NEAR (e.getBlockPeakReductionDb(), curve::reductionSlope * (level + curve::thresholdRangeDb), 0.1);
         }
 }
 
