@@ -96,6 +96,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createPara
     return layout;
 }
 
+float TessockProcessor::typicalMakeUpDb (float rawSqueeze) noexcept
+{
+    return (float) SqueezeEngine::makeUpDb (rawSqueeze / 100.0f, -18.0);
+}
+
 void TessockProcessor::giveEngineSqueeze()
 {
     const auto raw = (double) squeezeValue->load (std::memory_order_relaxed);

@@ -191,7 +191,9 @@ SceneModel::Meters TessockEditor::meters() const
 
 SceneModel::Setting TessockEditor::setting() const
 {
-    return { rawSqueeze(), normalisedSqueeze() };
+    static const float fullMakeUpDb = TessockProcessor::typicalMakeUpDb (SqueezeParameterInfo::maximum);
+    const float raw = rawSqueeze();
+    return { raw, normalisedSqueeze(), TessockProcessor::typicalMakeUpDb (raw), fullMakeUpDb };
 }
 
 void TessockEditor::tickScene (float dt)

@@ -98,7 +98,7 @@ const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters&
     tickBox (dt, setting.raw);
     tickPlume (dt, active, setting.raw);
     tickPuff (dt, active);
-    tickHaze (dt, active, setting.raw);
+    tickHaze (dt, active, setting);
     tickAsh (dt, dropWanted);
     tickEyes (active);
     tickLamp();
