@@ -291,17 +291,6 @@ juce::AffineTransform TessockEditor::designTransform() const
     return compositor.designTransform();
 }
 
-void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
-                               juce::AffineTransform t, float opacity)
-{
-    compositor.drawLayer ({ g }, name, rect, t, opacity);
-}
-
-void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, const juce::Image& mask)
-{
-    compositor.drawMasked ({ g }, name, mask);
-}
-
 void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged, bool frameChanged)
 {
     if (const auto target = compositor.noteRepaint (area, sceneChanged, frameChanged); ! target.isEmpty())
