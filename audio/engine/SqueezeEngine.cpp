@@ -132,7 +132,6 @@ void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, doub
     }
     for (; k < count; ++k)
         makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
-    cachedSqueeze = squeezeAt[count - 1], cachedPartDb = partAt[count - 1], currentMakeUpDb = makeUpAt[count - 1];
 }
 
 double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept
@@ -188,7 +187,6 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     loudnessMatch.prepare (sampleRate);
     kernels = &engine::chosenEngineKernels();
     passes = &chosenPasses();
-    cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);
     power = envelope = reductionDb = 0.0;
@@ -208,7 +206,6 @@ void SqueezeEngine::restorePart (float levelDb, double seconds, float savedMatch
     if (std::isfinite (savedMatchDb))
         loudnessMatch.restore (savedMatchDb);
     partTracker.restore (levelDb, seconds);
-    cachedSqueeze = -1.0;
 }
 
 void SqueezeEngine::decibels (double* values, int count) const noexcept

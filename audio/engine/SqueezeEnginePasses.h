@@ -93,11 +93,7 @@ bool SqueezeEngine::makeUpsNearAnchor (Chunk& c) noexcept
         within = within && part > anchorLow && part <= anchorHigh;
         c.makeUpAt[k] = nearAnchor (part - anchorPartDb);
     }
-    if (! within)
-        return false;
-    const int last = c.count - 1;
-    cachedSqueeze = c.squeezeAt[last], cachedPartDb = c.partAt[last], currentMakeUpDb = c.makeUpAt[last];
-    return true;
+    return within;
 }
 
 // The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
