@@ -119,6 +119,8 @@ TEST (SqueezeEngine, PrepareSetsCoefficientsAndKeepsTheLearnedPart)
         EXPECT_TRUE (std::isfinite (e.getHiss().gain));
     }
     EXPECT_EQ (e.getSqueeze(), 0.8); // no glide after a prepare
+    // Coefficients as the negated expm1, here the detector's 10 ms at 44100.
+    EXPECT_DOUBLE_EQ (onePoleCoefficient (0.01, 44100.0), -std::expm1 (-1.0 / 441.0));
     {
         // Prepared at an unusable rate, it sounds as it does prepared at 44100.
         SqueezeEngine at44100;
