@@ -1,5 +1,6 @@
 // The plug-in's audio processor: parameter, engine hand-over, meters and saved state.
 #include "audio/TessockProcessor.h"
+#include "audio/SqueezeParameterInfo.h"
 #include "audio/TessockStateReader.h"
 #include "editor/TessockEditor.h"
 
@@ -76,7 +77,7 @@ TessockProcessor::TessockProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "STATE", createParameterLayout())
 {
-    squeezeValue = parameters.getRawParameterValue ("squeeze");
+    squeezeValue = parameters.getRawParameterValue (SqueezeParameterInfo::id);
     currentSeed.exchange (getOrCreateNoiseSeed());
 }
 
@@ -87,11 +88,17 @@ const juce::String TessockProcessor::getName() const { return "Tessock"; }
 juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<SqueezeParameter> (juce::ParameterID { "squeeze", 1 },
-                                                  "Squeeze",
-                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
-                                                  40.0f));
+    using Info = SqueezeParameterInfo;
+    layout.add (std::make_unique<SqueezeParameter> (juce::ParameterID { Info::id, Info::version },
+                                                  Info::name,
+                                                  juce::NormalisableRange<float> (Info::minimum, Info::maximum, Info::step, 1.0f, false),
+                                                  Info::defaultValue));
     return layout;
+}
+
+float TessockProcessor::typicalMakeUpDb (float rawSqueeze) noexcept
+{
+    return (float) SqueezeEngine::makeUpDb (rawSqueeze / 100.0f, -18.0);
 }
 
 void TessockProcessor::giveEngineSqueeze()

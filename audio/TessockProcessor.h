@@ -43,6 +43,10 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** The make-up the engine gives at a Squeeze setting (0..100) to a part at a typical -18 dB:
+        what the editor's scene shows as haze. */
+    static float typicalMakeUpDb (float rawSqueeze) noexcept;
+
     // Unsigned decimal text of a seed, and its strict reading: anything but 1 to 20 decimal
     // digits whose value fits 64 bits gives nothing.
     static juce::String seedToText (uint64_t seed);

@@ -2,6 +2,7 @@
 // model's changes as repaints, and the drawing operations, which the compositor carries out.
 #include "editor/TessockEditor.h"
 
+#include "audio/SqueezeParameterInfo.h"
 #include "common/TessockArtSource.h"
 #include "audio/kernels/CpuDispatch.h"
 #include "kit/Properties.h"
@@ -30,7 +31,7 @@ TessockEditor::TessockEditor (TessockProcessor& p) : TessockEditor (p, tessockAr
 TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source)
     : zell::EditorBase (p, source, 560, 420),
       processor (p),
-      knob (p.parameters, "squeeze", "Squeeze"),
+      knob (p.parameters, SqueezeParameterInfo::id, SqueezeParameterInfo::name),
       scene (artSet.layout),
       pixels (tessockpixels::PixelKernels::widest (! cpudispatch::wideVectors())),
       compositor (*this, scene, pixels)
@@ -78,16 +79,17 @@ void TessockEditor::setUpScene()
     dial.setLookAndFeel (&blank);
     dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     dial.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    dial.setTitle ("Squeeze");
+    dial.setTitle (SqueezeParameterInfo::name);
     dial.setDescription (knob.slider.getDescription());
     dial.setHelpText (knob.slider.getHelpText()
                       + " On the face it is the brown knob on the squashed box: drag up or down. The box gets "
                         "more squashed and more miserable as it goes up.");
     dial.setTooltip (dial.getHelpText());
     dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    dial.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+    dial.setRotaryParameters (juce::MathConstants<float>::pi * SqueezeParameterInfo::sweepStartInPi,
+                             juce::MathConstants<float>::pi * SqueezeParameterInfo::sweepEndInPi, true);
 
-    if (auto* parameter = processor.parameters.getParameter ("squeeze"))
+    if (auto* parameter = processor.parameters.getParameter (SqueezeParameterInfo::id))
     {
         dialAttachment.reset();
         dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, dial, nullptr);
@@ -109,7 +111,7 @@ void TessockEditor::setUpScene()
 
 void TessockEditor::setUpDial()
 {
-    auto* parameter = processor.parameters.getParameter ("squeeze");
+    auto* parameter = processor.parameters.getParameter (SqueezeParameterInfo::id);
     dial.onGesture = [parameter] (bool begin)
     {
         if (parameter != nullptr)
@@ -170,14 +172,14 @@ ValueTag::Use TessockEditor::dialUse() const
 
 float TessockEditor::rawSqueeze() const
 {
-    if (auto* value = processor.parameters.getRawParameterValue ("squeeze"))
+    if (auto* value = processor.parameters.getRawParameterValue (SqueezeParameterInfo::id))
         return value->load();
     return 0.0f;
 }
 
 float TessockEditor::normalisedSqueeze() const
 {
-    if (auto* parameter = processor.parameters.getParameter ("squeeze"))
+    if (auto* parameter = processor.parameters.getParameter (SqueezeParameterInfo::id))
         return parameter->getValue();
     return 0.0f;
 }
@@ -189,7 +191,9 @@ SceneModel::Meters TessockEditor::meters() const
 
 SceneModel::Setting TessockEditor::setting() const
 {
-    return { rawSqueeze(), normalisedSqueeze() };
+    static const float fullMakeUpDb = TessockProcessor::typicalMakeUpDb (SqueezeParameterInfo::maximum);
+    const float raw = rawSqueeze();
+    return { raw, normalisedSqueeze(), TessockProcessor::typicalMakeUpDb (raw), fullMakeUpDb };
 }
 
 void TessockEditor::tickScene (float dt)
@@ -285,17 +289,6 @@ void TessockEditor::paint (juce::Graphics& g)
 juce::AffineTransform TessockEditor::designTransform() const
 {
     return compositor.designTransform();
-}
-
-void TessockEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
-                               juce::AffineTransform t, float opacity)
-{
-    compositor.drawLayer ({ g }, name, rect, t, opacity);
-}
-
-void TessockEditor::drawMasked (juce::Graphics& g, const juce::String& name, const juce::Image& mask)
-{
-    compositor.drawMasked ({ g }, name, mask);
 }
 
 void TessockEditor::repaintDesign (juce::Rectangle<float> area, bool sceneChanged, bool frameChanged)

@@ -38,14 +38,6 @@ public:
     /** Maps design pixels to editor pixels. */
     juce::AffineTransform designTransform() const;
 
-    // The scene's level quantiser and smoothing steps, which the model holds.
-    static int quantiseLevel (float value, int previousLevel) { return SceneModel::quantiseLevel (value, previousLevel); }
-    static float approach (float current, float target, float dt, float tau)
-    {
-        return SceneModel::approach (current, target, dt, tau);
-    }
-    static float smoothstep (float t) { return SceneModel::smoothstep (t); }
-
     /** The scene's state and its tick (scene mode; at rest on the plain face). */
     const SceneModel& sceneModel() const noexcept { return scene; }
     SceneModel& sceneModel() noexcept { return scene; }
@@ -185,11 +177,6 @@ public:
     juce::Rectangle<int> plainDotStrip() const noexcept { return plainStrip; }
     const std::vector<Mote>& plainDots() const noexcept { return motes; }
 
-    /** A picture at a design rectangle under a transform and an opacity, drawn by the renderer. */
-    void drawLayer (juce::Graphics&, const juce::String& name, juce::Rectangle<float> rect,
-                    juce::AffineTransform t, float opacity);
-    /** A picture into the "box" entry through a single-channel mask stretched over it. */
-    void drawMasked (juce::Graphics&, const juce::String& name, const juce::Image& mask);
     /** Repaints a design area (widened, within the content). sceneChanged is false for the plumes
         and the haze, drawn over the cached scene; frameChanged is false for the plumes too, whose
         frame pixels are found where they are drawn. */

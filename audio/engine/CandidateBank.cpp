@@ -13,12 +13,13 @@ namespace
     decided by the same comparison the target uses. */
 int firstReducingCandidate (double levelDb) noexcept
 {
-    if (! (levelDb > -38.0)) // no candidate, the spare one included, reduces (a NaN included)
+    // No candidate, the spare one included, reduces (a NaN included).
+    if (! (levelDb > -candidates::offsetDb[candidates::padded - 1]))
         return candidates::padded;
-    int i = static_cast<int> (std::clamp (-levelDb * 0.5, 0.0, static_cast<double> (candidates::padded)));
-    while (i > 0 && levelDb + 2.0 * (i - 1) > 0.0)
+    int i = static_cast<int> (std::clamp (-levelDb * (1.0 / curve::gridDb), 0.0, static_cast<double> (candidates::padded)));
+    while (i > 0 && levelDb + curve::gridDb * (i - 1) > 0.0)
         --i;
-    while (i < candidates::padded && ! (levelDb + 2.0 * i > 0.0))
+    while (i < candidates::padded && ! (levelDb + curve::gridDb * i > 0.0))
         ++i;
     return i;
 }
@@ -59,7 +60,7 @@ void CandidateBank::prepare (double reductionCoef, const engine::EngineKernels& 
     group.end (reductionDb); // with the old coefficient's powers
     kernels = &kernelSet;
     keep = 1.0 - reductionCoef;
-    share = 0.75 * reductionCoef;
+    share = curve::reductionSlope * reductionCoef;
     group.prepare (keep, share);
 }
 
@@ -118,7 +119,7 @@ void CandidateBank::runWithGroup (int start, const double* p, const double* leve
 
 void CandidateBank::runCandidates (int start, int end, const double* p, const double* levelDb, int count) noexcept
 {
-    const engine::CandidateRun run { reductionDb, sum, candidates::twiceIndex, keep, share };
+    const engine::CandidateRun run { reductionDb, sum, candidates::offsetDb, keep, share };
     kernels->candidates (run, start, end, p, levelDb, count);
 }
 

@@ -44,7 +44,7 @@ private:
 
     alignas (32) double reductionDb[candidates::padded] {};
     alignas (32) double sum[candidates::padded] {};
-    double keep = 1.0, share = 0.0; // r (1 - c) + 0.75 max (level + 2i, 0) c
+    double keep = 1.0, share = 0.0; // r (1 - c) + curve::reductionSlope max (level + offsetDb[i], 0) c
     // Candidates below zeroPrefix have added exactly p every sample of this step, so their sum is
     // the step's inputSum and is only written out when needed. Candidates below firstLive hold a
     // reduction of exactly 0.

@@ -9,7 +9,7 @@ namespace
 {
 using candidates::dbToNeper;
 using candidates::top;
-using candidates::twiceIndex;
+using candidates::offsetDb;
 
 // Levels and reductions (dB) up to which the group's factors all stay normal numbers.
 constexpr double groupLimitDb = 3000.0;
@@ -25,7 +25,7 @@ constexpr double inverseFactorial[CandidateGroup::maxOrder + 1] = { 1.0, 1.0, 1.
 bool CandidateGroup::keepsMember (double levelDb, int i) noexcept
 {
     // Its target is above 0 (as the target computes it) and the level within the group's range.
-    return levelDb + twiceIndex[i] >= 0.0 && levelDb <= groupLimitDb;
+    return levelDb + offsetDb[i] >= 0.0 && levelDb <= groupLimitDb;
 }
 
 void CandidateGroup::prepare (double keepFactor, double targetShare) noexcept
@@ -44,7 +44,7 @@ void CandidateGroup::prepare (double keepFactor, double targetShare) noexcept
         power *= keep;
     }
     for (int i = 0; i < candidates::count; ++i)
-        topRatio[i] = std::exp (1.5 * (candidates::count - 1 - i) * dbToNeper);
+        topRatio[i] = std::exp (curve::reductionPerStepDb * (candidates::count - 1 - i) * dbToNeper);
 }
 
 void CandidateGroup::form (const double* reductionDb) noexcept
@@ -65,7 +65,7 @@ void CandidateGroup::form (const double* reductionDb) noexcept
     for (int i = top - 1; i >= 0; --i)
     {
         const double r = reductionDb[i];
-        const double delta = (r - topReduction) + 1.5 * (top - i);
+        const double delta = (r - topReduction) + curve::reductionPerStepDb * (top - i);
         const double spread = std::abs (delta * dbToNeper);
         if (! holds (r) || ! (spread <= orderReach[maxOrder]))
             break;
@@ -88,7 +88,7 @@ int CandidateGroup::run (double* reductionDb, const double* p, const double* lev
     // The top candidate's reduction goes exactly as a candidate's own smoothing computes it
     // (no snap: it stays well above it).
     engine::GroupRun g { groupMoments, shareOf, reductionDb[top], groupSamples, groupOrder,
-                         keep, share, twiceIndex[top], twiceIndex[groupLow], groupLimitDb };
+                         keep, share, offsetDb[top], offsetDb[groupLow], groupLimitDb };
     const int taken = kernels.group (g, p, levelDb, count, kept);
     reductionDb[top] = g.topReductionDb;
     groupSamples = g.samples;
@@ -113,7 +113,7 @@ void CandidateGroup::writeReductions (int from, int to, double* reductionDb) con
     const double shrunk = shareOf[groupSamples][1];
     const double topReduction = reductionDb[top];
     for (int i = from; i < to; ++i)
-        reductionDb[i] = topReduction + (1.5 * (i - top) + shrunk * groupDelta[i]);
+        reductionDb[i] = topReduction + (curve::reductionPerStepDb * (i - top) + shrunk * groupDelta[i]);
 }
 
 void CandidateGroup::closeSums (int from, int to, double* sum) const noexcept

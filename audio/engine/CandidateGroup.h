@@ -15,8 +15,8 @@ public:
     /** Longest Taylor series the group uses for its spread (orders 0 to 9). */
     static constexpr int maxOrder = engine::maxGroupOrder;
 
-    /** The smoothing factor's powers for a candidate smoothing r (1 - c) + 0.75 max (level + 2i, 0) c;
-        keep is 1 - c. Call end() with the old powers first. */
+    /** The smoothing factor's powers for a candidate smoothing
+        r (1 - c) + curve::reductionSlope max (level + offsetDb[i], 0) c; keep is 1 - c. Call end() with the old powers first. */
     void prepare (double keep, double share) noexcept;
 
     /** At a step's start: the group of the candidates whose reductions allow it, if any. */

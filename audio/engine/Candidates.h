@@ -1,5 +1,10 @@
-// The loudness match's candidate thresholds: candidate i stands for -2 i dB.
+// The loudness match's candidate thresholds: candidate i stands for -curve::gridDb i dB.
 #pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "SqueezeCurve.h"
 
 namespace candidates
 {
@@ -10,8 +15,14 @@ inline constexpr int top = count - 1;
 /** Samples per step of the slow averages (a power of two: the step's mean divides exactly). */
 inline constexpr int stepLength = 32;
 
-/** 2 i for each candidate: its target reduction is 0.75 max (level + 2 i, 0). */
-alignas (32) inline constexpr double twiceIndex[padded] = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
-                                                           20, 22, 24, 26, 28, 30, 32, 34, 36, 38 };
+/** How far below 0 dB each candidate's threshold lies: its target reduction is
+    curve::reductionSlope max (level + offsetDb[i], 0). */
+alignas (32) inline constexpr std::array<double, padded> offsetTable = [] {
+    std::array<double, padded> offsets {};
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = curve::gridDb * static_cast<double> (i);
+    return offsets;
+}();
+inline constexpr const double* offsetDb = offsetTable.data();
 inline constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10: 10^(-R/10) = exp(-R dbToNeper)
 } // namespace candidates

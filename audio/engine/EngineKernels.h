@@ -9,8 +9,8 @@ struct CandidateRun
 {
     double* reductionDb;
     double* sum;
-    const double* twiceIndex;
-    double keep, share; // r (1 - c) + 0.75 max (level + 2i, 0) c
+    const double* offsetDb; // candidates::offsetDb
+    double keep, share; // r (1 - c) + curve::reductionSlope max (level + offsetDb[i], 0) c
 };
 
 inline constexpr int maxGroupOrder = 9;
@@ -23,8 +23,8 @@ struct GroupRun
     double topReductionDb;
     int samples;                                  // samples of this step the group has taken
     int order;
-    double keep, share, twiceTop;
-    double twiceLow, limitDb;                     // a level keeps the group while level + twiceLow >= 0 and level <= limitDb
+    double keep, share, offsetTop;
+    double offsetLow, limitDb;                    // a level keeps the group while level + offsetLow >= 0 and level <= limitDb
 };
 
 struct EngineKernels

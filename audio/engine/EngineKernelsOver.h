@@ -46,19 +46,19 @@ void candidateBlock (const CandidateRun& c, int i0, const double* p, const doubl
     };
     const L keep = L::broadcast (c.keep), share = L::broadcast (c.share);
     const L zero = L::broadcast (0.0), snap = L::broadcast (1e-9), minusNeper = L::broadcast (-dbToNeper);
-    L r[vectors], sum[vectors], twice[vectors];
+    L r[vectors], sum[vectors], offset[vectors];
     for (int j = 0; j < vectors; ++j)
     {
         r[j] = load (c.reductionDb + i0 + L::size * j, j);
         sum[j] = load (c.sum + i0 + L::size * j, j);
-        twice[j] = load (c.twiceIndex + i0 + L::size * j, j);
+        offset[j] = load (c.offsetDb + i0 + L::size * j, j);
     }
     for (int k = 0; k < count; ++k)
     {
         const L vp = L::broadcast (p[k]), level = L::broadcast (levelDb[k]);
         for (int j = 0; j < vectors; ++j)
         {
-            r[j] = r[j] * keep + max (level + twice[j], zero) * share;
+            r[j] = r[j] * keep + max (level + offset[j], zero) * share;
             r[j] = clearWhere (lessThan (r[j], snap), r[j]);
             // A reduction of exactly 0 gives exactly 1 here, so such a candidate adds p itself.
             sum[j] = sum[j] + vp * kernels::expFineAnywhere (r[j] * minusNeper);
@@ -142,7 +142,7 @@ int groupPairs (GroupRun& g, const double* p, const double* levelDb, int count) 
     int samples = g.samples, taken = 0;
     auto reduce = [&g, &r] (double level)
     {
-        r = r * g.keep + std::max (level + g.twiceTop, 0.0) * g.share;
+        r = r * g.keep + std::max (level + g.offsetTop, 0.0) * g.share;
         return r;
     };
     auto accumulate = [&] (double w)
@@ -152,7 +152,7 @@ int groupPairs (GroupRun& g, const double* p, const double* levelDb, int count) 
         for (int q = 0; q < pairs; ++q)
             moment[q] = moment[q] + vw * Pair::load (share + 2 * q);
     };
-    auto keeps = [&g, levelDb] (int k) { return kept || (levelDb[k] + g.twiceLow >= 0.0 && levelDb[k] <= g.limitDb); };
+    auto keeps = [&g, levelDb] (int k) { return kept || (levelDb[k] + g.offsetLow >= 0.0 && levelDb[k] <= g.limitDb); };
     while (taken < count && keeps (taken))
     {
         const bool both = taken + 1 < count && keeps (taken + 1);

@@ -2,6 +2,7 @@
 #include "SqueezeEngine.h"
 #include "ExpLog.h"
 #include "OnePole.h"
+#include "SqueezeCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +25,25 @@ constexpr float makeUpTable[6][11] = {
 
 using Pair = kernels::Lanes<double, 2>;
 
-// Soft knee of the average 4:1 reduction, 1.5 log1p(exp((x + 4.9) / 2)): 0.75 dB per dB well
-// above the threshold. kneeDifference gives knee(a) - knee(b), both in one vector.
+// The table's rows span these part levels; the residual is constant beyond them.
+constexpr double lowestRowDb = static_cast<double> (makeUpLevels[0]);
+constexpr double highestRowDb = static_cast<double> (makeUpLevels[5]);
+
+// Soft knee of the average reduction, kneeScale log1p(exp((x + kneeOffset) / kneeWidthDb)): its
+// slope tends to curve::reductionSlope well above the threshold. kneeDifference gives
+// knee(a) - knee(b), both in one vector.
 constexpr double kneeOffset = static_cast<double> (4.9f);
+constexpr double kneeWidthDb = 2.0;
+constexpr double kneeScale = curve::reductionSlope * kneeWidthDb;
+// knee'' / 2 and knee''' / 6 without their logistic factors (the Taylor terms of makeUpAnchored).
+constexpr double kneeCurveFactor = curve::reductionSlope / (2.0 * kneeWidthDb);
+constexpr double kneeCubicFactor = curve::reductionSlope / (6.0 * kneeWidthDb * kneeWidthDb);
+static_assert (kneeScale == 1.5 && kneeCurveFactor == 0.1875 && kneeCubicFactor == 0.03125);
 
 double kneeDifference (double a, double b) noexcept
 {
-    const Pair z = (Pair::pair (a, b) + Pair::broadcast (kneeOffset)) * Pair::broadcast (0.5);
-    const Pair k = Pair::broadcast (1.5) * kernels::softPlus (z);
+    const Pair z = (Pair::pair (a, b) + Pair::broadcast (kneeOffset)) * Pair::broadcast (1.0 / kneeWidthDb);
+    const Pair k = Pair::broadcast (kneeScale) * kernels::softPlus (z);
     return k.low() - k.high();
 }
 /** The table's cell for a squeeze and part level: what the bilinear interpolation needs. */
@@ -69,7 +81,7 @@ double residualIn (const MakeUpCell& cell, double level) noexcept
 /** The table's correction at a squeeze and part level: bilinear within a cell. */
 double makeUpResidual (double squeezeAmount, double partLevelDb) noexcept
 {
-    const double level = std::clamp (partLevelDb, -36.0, -6.0);
+    const double level = std::clamp (partLevelDb, lowestRowDb, highestRowDb);
     return residualIn (makeUpCell (squeezeAmount, level), level);
 }
 
@@ -88,7 +100,7 @@ constexpr double kneeReach = 2e-3;
 
 double SqueezeEngine::makeUpDb (double squeezeAmount, double partLevelDb) noexcept
 {
-    return kneeDifference (partLevelDb + 36.0 * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
+    return kneeDifference (partLevelDb + curve::thresholdRangeDb * std::max (squeezeAmount, 0.0), partLevelDb) + makeUpResidual (squeezeAmount, partLevelDb);
 }
 
 inline double SqueezeEngine::makeUpNear (double squeezeAmount, double partLevelDb) noexcept
@@ -120,7 +132,6 @@ void SqueezeEngine::makeUps (const double* squeezeAt, const double* partAt, doub
     }
     for (; k < count; ++k)
         makeUpAt[k] = makeUpNear (squeezeAt[k], partAt[k]);
-    cachedSqueeze = squeezeAt[count - 1], cachedPartDb = partAt[count - 1], currentMakeUpDb = makeUpAt[count - 1];
 }
 
 double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) noexcept
@@ -133,32 +144,33 @@ double SqueezeEngine::makeUpAnchored (double squeezeAmount, double partLevelDb) 
     }
 
     // The residual is linear in the level between the table's rows (constant beyond them).
-    const double level = std::clamp (partLevelDb, -36.0, -6.0);
+    const double level = std::clamp (partLevelDb, lowestRowDb, highestRowDb);
     const MakeUpCell cell = makeUpCell (squeezeAmount, level);
     double low = -infinity, high = infinity, residualSlope = 0.0;
-    if (partLevelDb <= -36.0)
-        high = -36.0;
-    else if (partLevelDb > -6.0)
-        low = -6.0;
+    if (partLevelDb <= lowestRowDb)
+        high = lowestRowDb;
+    else if (partLevelDb > highestRowDb)
+        low = highestRowDb;
     else
     {
-        low = std::max (cell.low, -36.0);
-        high = std::min (cell.high, -6.0);
+        low = std::max (cell.low, lowestRowDb);
+        high = std::min (cell.high, highestRowDb);
         residualSlope = cell.slope / cell.span;
     }
 
-    const double above = partLevelDb + 36.0 * std::max (squeezeAmount, 0.0);
-    // knee' = 0.75 logistic(z), knee'' = 0.375 logistic(z) (1 - logistic(z)),
-    // knee''' = 0.1875 logistic(z) (1 - logistic(z)) (1 - 2 logistic(z)), z = (x + 4.9) / 2.
-    const double highZ = logistic ((above + kneeOffset) / 2.0), lowZ = logistic ((partLevelDb + kneeOffset) / 2.0);
+    const double above = partLevelDb + curve::thresholdRangeDb * std::max (squeezeAmount, 0.0);
+    // knee' = reductionSlope logistic(z), knee'' = knee' (1 - logistic(z)) / kneeWidthDb,
+    // knee''' = knee'' (1 - 2 logistic(z)) / kneeWidthDb, z = (x + kneeOffset) / kneeWidthDb.
+    const double highZ = logistic ((above + kneeOffset) / kneeWidthDb);
+    const double lowZ = logistic ((partLevelDb + kneeOffset) / kneeWidthDb);
     anchorSqueeze = squeezeAmount;
     anchorPartDb = partLevelDb;
     anchorLow = std::max (low, partLevelDb - kneeReach);
     anchorHigh = std::min (high, partLevelDb + kneeReach);
     anchorValue = kneeDifference (above, partLevelDb) + residualIn (cell, level);
-    anchorSlope = 0.75 * (highZ - lowZ) + residualSlope;
-    anchorCurve = 0.1875 * (highZ * (1.0 - highZ) - lowZ * (1.0 - lowZ));
-    anchorCubic = 0.03125 * (highZ * (1.0 - highZ) * (1.0 - 2.0 * highZ) - lowZ * (1.0 - lowZ) * (1.0 - 2.0 * lowZ));
+    anchorSlope = curve::reductionSlope * (highZ - lowZ) + residualSlope;
+    anchorCurve = kneeCurveFactor * (highZ * (1.0 - highZ) - lowZ * (1.0 - lowZ));
+    anchorCubic = kneeCubicFactor * (highZ * (1.0 - highZ) * (1.0 - 2.0 * highZ) - lowZ * (1.0 - lowZ) * (1.0 - 2.0 * lowZ));
     return anchorValue;
 }
 
@@ -175,7 +187,6 @@ void SqueezeEngine::prepare (double rate, uint64_t seed)
     loudnessMatch.prepare (sampleRate);
     kernels = &engine::chosenEngineKernels();
     passes = &chosenPasses();
-    cachedSqueeze = -1.0;
     hiss.design (sampleRate);
     hiss.reseed (seed);
     power = envelope = reductionDb = 0.0;
@@ -195,7 +206,6 @@ void SqueezeEngine::restorePart (float levelDb, double seconds, float savedMatch
     if (std::isfinite (savedMatchDb))
         loudnessMatch.restore (savedMatchDb);
     partTracker.restore (levelDb, seconds);
-    cachedSqueeze = -1.0;
 }
 
 void SqueezeEngine::decibels (double* values, int count) const noexcept

@@ -1,4 +1,4 @@
-// The squeeze: a linked feed-forward 4:1 compressor whose threshold and make-up move together,
+// The squeeze: a linked feed-forward compressor (its curve in SqueezeCurve.h) whose threshold and make-up move together,
 // with a loudness correction and a timeline-locked hiss added before the gain.
 #pragma once
 
@@ -30,7 +30,23 @@ public:
 
     /** The make-up gain in dB for a squeeze (0..1) at a part level; pure, any thread. */
     static double makeUpDb (double squeeze, double partLevelDb) noexcept;
+    /** makeUpDb for a run of points as the block loop takes them: within 2e-14 of it, cheaper
+        while the points glide in small steps (each run picks up from the last one's point). */
+    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
 
+    /** The rate in force (a rate that is not a positive number counts as 44100). */
+    double getSampleRate() const noexcept { return sampleRate; }
+    /** The squeeze in force, gliding towards the one last set. */
+    double getSqueeze() const noexcept { return squeeze; }
+    /** The detector's smoothed power and its envelope, and the smoothed gain reduction (dB). */
+    double getDetectorPower() const noexcept { return power; }
+    double getEnvelope() const noexcept { return envelope; }
+    double getReductionDb() const noexcept { return reductionDb; }
+    const PartTracker& getPartTracker() const noexcept { return partTracker; }
+    const LoudnessMatch& getLoudnessMatch() const noexcept { return loudnessMatch; }
+    const HissGenerator& getHiss() const noexcept { return hiss; }
+
+private:
     double sampleRate = 44100.0;
     double attackCoef = 0.0;
     double releaseCoef = 0.0;
@@ -41,16 +57,12 @@ public:
     double reductionDb = 0.0;
     double squeeze = 0.4;
     double squeezeTarget = 0.4;
-    double cachedSqueeze = -1.0;
-    double cachedPartDb = 0.0;
-    double currentMakeUpDb = 0.0;
     PartTracker partTracker;
     LoudnessMatch loudnessMatch;
     float blockPeakReductionDb = 0.0f;
     HissGenerator hiss;
     float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
 
-private:
     static constexpr int chunkLength = 64; // samples per pass of the block loop, so the scratch stays small
 
     /** What the block loop carries from chunk to chunk, in locals rather than members. */
@@ -126,10 +138,8 @@ private:
         auto c = [] (double v) { if constexpr (std::is_same_v<T, double>) return v; else return T::broadcast (v); };
         return c (anchorValue) + d * (c (anchorSlope) + d * (c (anchorCurve) + d * c (anchorCubic)));
     }
-    /** makeUpNear for each sample of a chunk; keeps the last point and its make-up. */
-    void makeUps (const double* squeezeAt, const double* partAt, double* makeUpAt, int count) noexcept;
     /** The same for a chunk whose squeeze holds at the anchor's and whose part levels all lie
-        within its reach, tested once; false, with nothing kept, when they do not. */
+        within its reach, tested once; false when they do not. */
     template <typename Isa>
     bool makeUpsNearAnchor (Chunk& c) noexcept;
     /** makeUpDb exactly, and a new expansion around this point. */

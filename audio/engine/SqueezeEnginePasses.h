@@ -5,6 +5,7 @@
 // level, reduction, make-up, gain, weighting, hiss, output, analysis, match.
 #pragma once
 
+#include "SqueezeCurve.h"
 #include "SqueezeEngine.h"
 
 #include <algorithm>
@@ -92,11 +93,7 @@ bool SqueezeEngine::makeUpsNearAnchor (Chunk& c) noexcept
         within = within && part > anchorLow && part <= anchorHigh;
         c.makeUpAt[k] = nearAnchor (part - anchorPartDb);
     }
-    if (! within)
-        return false;
-    const int last = c.count - 1;
-    cachedSqueeze = c.squeezeAt[last], cachedPartDb = c.partAt[last], currentMakeUpDb = c.makeUpAt[last];
-    return true;
+    return within;
 }
 
 // The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
@@ -203,17 +200,17 @@ template <typename Isa, bool holding>
 void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept
 {
     double reduction = r.reduction, highest = r.highest;
-    const double threshold = 36.0 * r.smoothed;
+    const double threshold = curve::thresholdRangeDb * r.smoothed;
     for (int k = from; k < to; ++k)
     {
         const double s = c.squeezeAt[k];
         double targetDb;
         if constexpr (holding)
-            targetDb = 0.75 * std::max (c.levelAt[k] + threshold, 0.0);
+            targetDb = curve::reductionSlope * std::max (c.levelAt[k] + threshold, 0.0);
         else
         {
             c.activeAt[k] = s > 0.0 || loudnessMatch.getMatchDb() != 0.0;
-            targetDb = s > 0.0 ? 0.75 * std::max (c.levelAt[k] + 36.0 * s, 0.0) : 0.0;
+            targetDb = s > 0.0 ? curve::reductionSlope * std::max (c.levelAt[k] + curve::thresholdRangeDb * s, 0.0) : 0.0;
         }
         reduction += (targetDb - reduction) * reductionCoef;
         highest = std::max (highest, reduction);

@@ -2,6 +2,8 @@
 // reduction, knob, box level and dissolve, puff, blinks, lamp and needle.
 #include "editor/model/SceneModel.h"
 
+#include "audio/SqueezeParameterInfo.h"
+
 #include <cmath>
 
 namespace
@@ -27,7 +29,7 @@ void SceneModel::setUp (Setting setting)
     levelTarget = shownLevel = previousLevel = quantiseLevel (setting.raw, start);
     screwFall = shownScrewFall = shownLevel == 5 ? 1.0f : 0.0f;
     screwsDrawn = shownLevel == 5;
-    knobAngle = (2.0f * setting.normalised - 1.0f) * 135.0f;
+    knobAngle = (2.0f * setting.normalised - 1.0f) * SqueezeParameterInfo::halfSweepDegrees;
     buildSceneImages();
 }
 
@@ -96,7 +98,7 @@ const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters&
     tickBox (dt, setting.raw);
     tickPlume (dt, active, setting.raw);
     tickPuff (dt, active);
-    tickHaze (dt, active, setting.raw);
+    tickHaze (dt, active, setting);
     tickAsh (dt, dropWanted);
     tickEyes (active);
     tickLamp();
@@ -157,7 +159,7 @@ float SceneModel::plainIntake (const Meters& meters)
 
 void SceneModel::tickKnob (Setting setting)
 {
-    const float angle = (2.0f * setting.normalised - 1.0f) * 135.0f;
+    const float angle = (2.0f * setting.normalised - 1.0f) * SqueezeParameterInfo::halfSweepDegrees;
     if (angle != knobAngle)
     {
         knobAngle = angle;

@@ -22,11 +22,13 @@ public:
         std::atomic<float>& peakOutput;
     };
 
-    /** The Squeeze parameter as a tick reads it. */
+    /** The Squeeze parameter as a tick reads it, with the make-up the processor gives at it to a
+        typical part (the haze follows it) and the same at full squeeze. */
     struct Setting
     {
         float raw = 0.0f;        // 0..100
         float normalised = 0.0f; // 0..1
+        float makeUpDb = 0.0f, fullMakeUpDb = 1.0f;
     };
 
     /** A design rectangle a tick changed: repainted in the window unless `window` is false, and
@@ -108,7 +110,7 @@ private:
     void tickLamp();
     void tickNeedle (float dt, bool active);
     void tickPlume (float dt, bool active, float squeeze);
-    void tickHaze (float dt, bool active, float squeeze);
+    void tickHaze (float dt, bool active, Setting);
     void tickAsh (float dt, bool dropWanted);
     void tickScrews (float dt);
     void tickMoth (float dt, bool active);

@@ -2,8 +2,6 @@
 // and their geometry.
 #include "editor/model/SceneModel.h"
 
-#include "audio/engine/SqueezeEngine.h"
-
 #include <cmath>
 
 namespace
@@ -18,12 +16,6 @@ juce::Rectangle<float> unite (juce::Rectangle<float> a, juce::Rectangle<float> b
     if (b.isEmpty())
         return a;
     return a.getUnion (b);
-}
-
-float fullMakeUpDb()
-{
-    static const float full = (float) SqueezeEngine::makeUpDb (1.0, -18.0);
-    return full;
 }
 
 constexpr float mothMoveLengths[] = { 1.2f, 0.6f, 0.9f, 1.0f };
@@ -91,10 +83,10 @@ float SceneModel::hazeAlpha (double time)
     return (float) (1.0 - (1.0 - std::cos (twoPi * time / 7.0)) * 0.125);
 }
 
-void SceneModel::tickHaze (float dt, bool active, float squeeze)
+void SceneModel::tickHaze (float dt, bool active, Setting setting)
 {
-    const float m = (float) SqueezeEngine::makeUpDb (squeeze / 100.0f, -18.0);
-    const float full = fullMakeUpDb();
+    const float m = setting.makeUpDb;
+    const float full = setting.fullMakeUpDb;
     const float d = m - shownReductionDb;
     float target = d >= 0.0f ? 0.3f + 0.7f * juce::jmin (d / full, 1.0f) : 0.3f * juce::jmax (1.0f + d / 6.0f, 0.0f);
 

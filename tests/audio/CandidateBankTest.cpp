@@ -23,7 +23,7 @@ TEST (CandidateBank, GroupedCandidatesAgreeWithThemRunOneByOne)
     CandidateBank bank;
     bank.prepare (coef, engine::chosenEngineKernels());
     alignas (32) double reduction[candidates::padded] {}, sum[candidates::padded] {};
-    const engine::CandidateRun plain { reduction, sum, candidates::twiceIndex, 1.0 - coef, 0.75 * coef };
+    const engine::CandidateRun plain { reduction, sum, candidates::offsetDb, 1.0 - coef, curve::reductionSlope * coef };
 
     uint64_t state = 7;
     auto uniform = [&state]

@@ -1,6 +1,8 @@
 // A plain, literal loudness analysis, kept as the yardstick for the optimised one.
 #pragma once
 
+#include "audio/engine/SqueezeCurve.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,7 @@ struct LoudnessReference
         inputSum += p;
         for (int i = 0; i < count; ++i)
         {
-            const double target = 0.75 * std::max (levelDb + 2.0 * i, 0.0);
+            const double target = curve::reductionSlope * std::max (levelDb + curve::gridDb * i, 0.0);
             candidateReductionDb[i] += (target - candidateReductionDb[i]) * reductionCoef;
             if (candidateReductionDb[i] < 1e-9)
                 candidateReductionDb[i] = 0.0;

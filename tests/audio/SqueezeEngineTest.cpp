@@ -1,4 +1,6 @@
 // The engine: make-up model, gain path, glide, block independence, hiss sync, restore, bad input.
+#include "audio/engine/SqueezeCurve.h"
+#include "audio/engine/OnePole.h"
 #include "audio/engine/SqueezeEngine.h"
 #include "DrumSignal.h"
 
@@ -73,8 +75,8 @@ double plainMakeUpDb (double squeeze, double partLevelDb)
     const double rowFrac = (l - levels[row]) / static_cast<float> (levels[row + 1] - levels[row]);
     const double top = table[row][col] + (static_cast<double> (table[row][col + 1]) - table[row][col]) * colFrac;
     const double bottom = table[row + 1][col] + (static_cast<double> (table[row + 1][col + 1]) - table[row + 1][col]) * colFrac;
-    auto knee = [] (double x) { return 1.5 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0)); };
-    return knee (partLevelDb + 36.0 * std::max (squeeze, 0.0)) - knee (partLevelDb) + top + (bottom - top) * rowFrac;
+    auto knee = [] (double x) { return curve::reductionSlope * 2.0 * std::log1p (std::exp ((x + static_cast<double> (4.9f)) / 2.0)); };
+    return knee (partLevelDb + curve::thresholdRangeDb * std::max (squeeze, 0.0)) - knee (partLevelDb) + top + (bottom - top) * rowFrac;
 }
 
 bool bitEqual (const std::vector<float>& a, const std::vector<float>& b)
@@ -92,8 +94,8 @@ TEST (SqueezeEngine, MakeUpModel)
         EXPECT_EQ (SqueezeEngine::makeUpDb (0.0, level), 0.0) << level;
         EXPECT_EQ (SqueezeEngine::makeUpDb (-0.5, level), 0.0) << level;
     }
-    // Well above the threshold the make-up grows by 0.75 dB per dB of squeeze travel.
-    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), 0.75 * 18.0 - 0.5 + 0.38, 0.05);
+    // Well above the threshold the make-up grows by the reduction's slope for each dB of threshold travel.
+    EXPECT_NEAR (SqueezeEngine::makeUpDb (1.0, -6.0) - SqueezeEngine::makeUpDb (0.5, -6.0), curve::reductionSlope * curve::thresholdRangeDb * 0.5 - 0.5 + 0.38, 0.05);
     // Against the model written out plainly with the library's log1p and exp.
     for (double squeeze : { 0.0, 0.05, 0.4, 0.77, 0.95, 1.0, 1.3 })
         for (double level = -200.0; level <= 60.0; level += 0.37)
@@ -112,20 +114,31 @@ TEST (SqueezeEngine, PrepareSetsCoefficientsAndKeepsTheLearnedPart)
     for (const double bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         e.prepare (bad, 3);
-        EXPECT_EQ (e.sampleRate, 44100.0) << bad;
-        EXPECT_EQ (e.hiss.preRollSamples, 11025);
-        EXPECT_TRUE (std::isfinite (e.hiss.gain));
+        EXPECT_EQ (e.getSampleRate(), 44100.0) << bad;
+        EXPECT_EQ (e.getHiss().preRollSamples, 11025);
+        EXPECT_TRUE (std::isfinite (e.getHiss().gain));
     }
-    EXPECT_DOUBLE_EQ (e.attackCoef, -std::expm1 (-1.0 / 441.0));
-    EXPECT_EQ (e.squeeze, 0.8); // no glide after a prepare
-    EXPECT_EQ (e.cachedSqueeze, -1.0);
+    EXPECT_EQ (e.getSqueeze(), 0.8); // no glide after a prepare
+    // Coefficients as the negated expm1, here the detector's 10 ms at 44100.
+    EXPECT_DOUBLE_EQ (onePoleCoefficient (0.01, 44100.0), -std::expm1 (-1.0 / 441.0));
+    {
+        // Prepared at an unusable rate, it sounds as it does prepared at 44100.
+        SqueezeEngine at44100;
+        at44100.setSqueeze (0.8);
+        at44100.prepare (44100.0, 3);
+        Buffer a (drumsignal::make (44100.0, 0.5, 0.0, 2)), b (a);
+        SqueezeEngine bad = e;
+        runBlocks (bad, a, { 512 });
+        runBlocks (at44100, b, { 512 });
+        EXPECT_TRUE (bitEqual (a.left, b.left) && bitEqual (a.right, b.right));
+    }
 
     e.restorePart (-10.0f, 4.0, 2.5f);
     e.prepare (96000.0, 3);
     EXPECT_EQ (e.getPartLevelDb(), -10.0);
     EXPECT_EQ (e.getPartSeconds(), 4.0);
     EXPECT_EQ (e.getMatchDb(), 2.5);
-    EXPECT_EQ (e.hiss.lowPassHz, 30000.0);
+    EXPECT_EQ (e.getHiss().lowPassHz, 30000.0);
 }
 
 TEST (SqueezeEngine, AtZeroSqueezeTheOutputIsInputPlusHiss)
@@ -187,9 +200,9 @@ TEST (SqueezeEngine, AGapInTheTimelineResynchronisesTheHiss)
     Buffer all (1024), first (256), second (512);
     continuous.process (all.channels, 2, 1024, 0);
     jumping.process (first.channels, 2, 256, 0);
-    EXPECT_EQ (jumping.hiss.expectedPosition, 256);
+    EXPECT_EQ (jumping.getHiss().expectedPosition, 256);
     jumping.process (second.channels, 2, 512, 512);
-    EXPECT_EQ (jumping.hiss.expectedPosition, 1024);
+    EXPECT_EQ (jumping.getHiss().expectedPosition, 1024);
     for (int i = 0; i < 512; ++i)
     {
         ASSERT_NEAR (second.left[i], all.left[512 + i], 1e-9) << i;
@@ -205,9 +218,9 @@ TEST (SqueezeEngine, ReseedAndChannelCountChangesSyncAtTheNextBlock)
     Buffer a (256), b (256);
     e.process (a.channels, 2, 256, 0);
     e.reseed (6);
-    EXPECT_EQ (e.hiss.expectedPosition, INT64_MIN);
+    EXPECT_EQ (e.getHiss().expectedPosition, INT64_MIN);
     e.process (b.channels, 2, 256, 256);
-    EXPECT_EQ (e.hiss.expectedPosition, 512);
+    EXPECT_EQ (e.getHiss().expectedPosition, 512);
 
     SqueezeEngine fresh = preparedEngine (0.0, 6);
     Buffer c (512);
@@ -216,9 +229,9 @@ TEST (SqueezeEngine, ReseedAndChannelCountChangesSyncAtTheNextBlock)
         ASSERT_NEAR (b.left[i], c.left[256 + i], 1e-9);
 
     e.process (b.channels, 1, 256, 512);
-    EXPECT_EQ (e.hiss.syncedChannels, 1);
+    EXPECT_EQ (e.getHiss().syncedChannels, 1);
     e.process (b.channels, 5, 256, 768); // only two channels are processed
-    EXPECT_EQ (e.hiss.syncedChannels, 2);
+    EXPECT_EQ (e.getHiss().syncedChannels, 2);
 }
 
 TEST (SqueezeEngine, SqueezeGlidesAndLandsExactly)
@@ -226,24 +239,24 @@ TEST (SqueezeEngine, SqueezeGlidesAndLandsExactly)
     SqueezeEngine e = preparedEngine (0.0);
     e.setSqueeze (1.0);
     Buffer b (1);
-    const double coef = e.squeezeCoef;
+    const double coef = onePoleCoefficient (0.02, rate); // a 20 ms glide
     double expected = 0.0, previous = 0.0;
     int k = 0;
-    for (; k < 48000 && e.squeeze != 1.0; ++k)
+    for (; k < 48000 && e.getSqueeze() != 1.0; ++k)
     {
         e.process (b.channels, 2, 1, k);
         expected += (1.0 - expected) * coef;
-        if (e.squeeze != 1.0)
-            ASSERT_DOUBLE_EQ (e.squeeze, expected) << k;
-        ASSERT_GE (e.squeeze, previous);
-        ASSERT_LE (e.squeeze - previous, coef * 1.0000001);
-        previous = e.squeeze;
+        if (e.getSqueeze() != 1.0)
+            ASSERT_DOUBLE_EQ (e.getSqueeze(), expected) << k;
+        ASSERT_GE (e.getSqueeze(), previous);
+        ASSERT_LE (e.getSqueeze() - previous, coef * 1.0000001);
+        previous = e.getSqueeze();
     }
-    EXPECT_EQ (e.squeeze, 1.0);
+    EXPECT_EQ (e.getSqueeze(), 1.0);
     // 20 ms per time constant, snapping within 1e-6: ln(1e6) time constants.
     EXPECT_NEAR (k / rate, 0.02 * std::log (1e6), 0.001);
     e.process (b.channels, 2, 1, k);
-    EXPECT_EQ (e.squeeze, 1.0);
+    EXPECT_EQ (e.getSqueeze(), 1.0);
 }
 
 TEST (SqueezeEngine, SteadySineIsReducedByTheStaticCurve)
@@ -258,9 +271,9 @@ TEST (SqueezeEngine, SteadySineIsReducedByTheStaticCurve)
                 b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 1000.0 * i / rate));
             runBlocks (e, b, { 512 }, 0, channels);
             const double level = 10.0 * std::log10 (amplitude * amplitude / 2.0);
-            EXPECT_NEAR (e.reductionDb, 0.75 * (level + 36.0), 0.1);
-            EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.reductionDb) - 1e-4f);
-            EXPECT_NEAR (e.getBlockPeakReductionDb(), 0.75 * (level + 36.0), 0.1);
+            EXPECT_NEAR (e.getReductionDb(), curve::reductionSlope * (level + curve::thresholdRangeDb), 0.1);
+            EXPECT_GE (e.getBlockPeakReductionDb(), static_cast<float> (e.getReductionDb()) - 1e-4f);
+            EXPECT_NEAR (e.getBlockPeakReductionDb(), curve::reductionSlope * (level + curve::thresholdRangeDb), 0.1);
         }
 }
 
@@ -271,30 +284,27 @@ TEST (SqueezeEngine, RestorePartClampsAndIgnoresBadValues)
         float level;
         double seconds;
         float match;
-        bool adopted;
         double expectedLevel, expectedSeconds, expectedMatch;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        { -100.0f, 30.0, 20.0f, true, -80.0, 10.0, 12.0 },
-        { 9.0f, 1.0, -20.0f, true, 6.0, 1.0, -12.0 },
-        { -14.0f, 2.0, nan, true, -14.0, 2.0, 0.0 },
-        { nan, 2.0, 3.0f, false, -18.0, 0.0, 0.0 },
-        { inf, 2.0, 3.0f, false, -18.0, 0.0, 0.0 },
-        { -14.0f, 0.0, 3.0f, false, -18.0, 0.0, 0.0 },
-        { -14.0f, std::numeric_limits<double>::quiet_NaN(), 3.0f, false, -18.0, 0.0, 0.0 },
+        { -100.0f, 30.0, 20.0f, -80.0, 10.0, 12.0 },
+        { 9.0f, 1.0, -20.0f, 6.0, 1.0, -12.0 },
+        { -14.0f, 2.0, nan, -14.0, 2.0, 0.0 },
+        { nan, 2.0, 3.0f, -18.0, 0.0, 0.0 },
+        { inf, 2.0, 3.0f, -18.0, 0.0, 0.0 },
+        { -14.0f, 0.0, 3.0f, -18.0, 0.0, 0.0 },
+        { -14.0f, std::numeric_limits<double>::quiet_NaN(), 3.0f, -18.0, 0.0, 0.0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.level);
         SqueezeEngine e = preparedEngine (0.5);
-        e.cachedSqueeze = 0.5;
         e.restorePart (c.level, c.seconds, c.match);
         EXPECT_EQ (e.getPartLevelDb(), c.expectedLevel);
-        EXPECT_EQ (e.partTracker.smoothedPartDb, c.expectedLevel);
+        EXPECT_EQ (e.getPartTracker().smoothedPartDb, c.expectedLevel);
         EXPECT_EQ (e.getPartSeconds(), c.expectedSeconds);
         EXPECT_EQ (e.getMatchDb(), c.expectedMatch);
-        EXPECT_EQ (e.cachedSqueeze, c.adopted ? -1.0 : 0.5);
     }
 }
 
@@ -323,22 +333,22 @@ TEST (SqueezeEngine, EmptyBlockOnlySynchronises)
     Buffer b (drums);
     runBlocks (e, b, { 512 });
     ASSERT_GT (e.getBlockPeakReductionDb(), 0.0f);
-    const double power = e.power, envelope = e.envelope, reduction = e.reductionDb, squeeze = e.squeeze;
-    const float hissState = e.hiss.state[0][2];
+    const double power = e.getDetectorPower(), envelope = e.getEnvelope(), reduction = e.getReductionDb(), squeeze = e.getSqueeze();
+    const float hissState = e.getHiss().state[0][2];
     e.setSqueeze (0.2);
     e.process (b.channels, 2, 0, 777);
     EXPECT_EQ (e.getBlockPeakReductionDb(), 0.0f);
-    EXPECT_EQ (e.hiss.expectedPosition, 777);
-    EXPECT_NE (e.hiss.state[0][2], hissState); // synchronised to 777
-    EXPECT_EQ (e.power, power);
-    EXPECT_EQ (e.envelope, envelope);
-    EXPECT_EQ (e.reductionDb, reduction);
-    EXPECT_EQ (e.squeeze, squeeze);
+    EXPECT_EQ (e.getHiss().expectedPosition, 777);
+    EXPECT_NE (e.getHiss().state[0][2], hissState); // synchronised to 777
+    EXPECT_EQ (e.getDetectorPower(), power);
+    EXPECT_EQ (e.getEnvelope(), envelope);
+    EXPECT_EQ (e.getReductionDb(), reduction);
+    EXPECT_EQ (e.getSqueeze(), squeeze);
 
     // No channels at all: nothing is touched.
     e.process (nullptr, 0, 64, 777);
-    EXPECT_EQ (e.hiss.expectedPosition, 777 + 64);
-    EXPECT_EQ (e.power, power);
+    EXPECT_EQ (e.getHiss().expectedPosition, 777 + 64);
+    EXPECT_EQ (e.getDetectorPower(), power);
 }
 
 TEST (SqueezeEngine, NonFiniteSamplesDoNotPoisonTheDetector)
@@ -364,8 +374,8 @@ TEST (SqueezeEngine, NonFiniteSamplesDoNotPoisonTheDetector)
             poisoned.right[at] = zeroed.right[at];
             EXPECT_TRUE (bitEqual (poisoned.left, zeroed.left));
             EXPECT_TRUE (bitEqual (poisoned.right, zeroed.right));
-            EXPECT_TRUE (std::isfinite (a.power) && std::isfinite (a.envelope) && std::isfinite (a.reductionDb));
-            EXPECT_GT (a.reductionDb, 1.0); // still compressing
+            EXPECT_TRUE (std::isfinite (a.getDetectorPower()) && std::isfinite (a.getEnvelope()) && std::isfinite (a.getReductionDb()));
+            EXPECT_GT (a.getReductionDb(), 1.0); // still compressing
             EXPECT_TRUE (std::isfinite (a.getMatchDb()));
         }
 }
@@ -384,7 +394,7 @@ TEST (SqueezeEngine, OneBadChannelKeepsTheOutputFiniteAndTheReductionAlive)
         if (i < 1000 || i >= 1100)
             ASSERT_TRUE (std::isfinite (b.right[i])) << i;
     }
-    EXPECT_GT (e.reductionDb, 1.0);
+    EXPECT_GT (e.getReductionDb(), 1.0);
     EXPECT_TRUE (std::isfinite (e.getPartLevelDb()));
 }
 
@@ -402,41 +412,49 @@ TEST (SqueezeEngine, ANewPartRestartsTheMatch)
     runBlocks (e, quiet, { 512 });
     EXPECT_EQ (e.getPartSeconds(), 10.0);
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.00005), 0.01);
-    EXPECT_GT (e.loudnessMatch.getActiveSeconds(), 10.0);
+    EXPECT_GT (e.getLoudnessMatch().getActiveSeconds(), 10.0);
 
     // 20 dB up: declared on the 21st window, after 1.05 s.
     Buffer loud = sine (0.1, 1.5);
     runBlocks (e, loud, { 512 }, quiet.size());
     EXPECT_NEAR (e.getPartLevelDb(), 10.0 * std::log10 (0.005), 2.0);
     EXPECT_NEAR (e.getPartSeconds(), 0.05 * 10, 0.051);
-    EXPECT_NEAR (e.loudnessMatch.getActiveSeconds(), 0.45, 0.06);
+    EXPECT_NEAR (e.getLoudnessMatch().getActiveSeconds(), 0.45, 0.06);
 }
 
 // The engine takes its make-up from a local expansion while the part level glides; it must stay
 // on the model through the glide, across the table's rows, and while the squeeze glides too.
 TEST (SqueezeEngine, MakeUpFollowsTheModelThroughAGlide)
 {
-    SqueezeEngine e = preparedEngine (0.2);
-    e.restorePart (-42.0f, 5.0, 0.0f);
-    e.setSqueeze (0.9);
-    const drumsignal::Stereo drums = drumsignal::make (rate, 4.0, 0.0, 4);
-    Buffer b (drums);
-    double lowest = 0.0, highest = -100.0, worst = 0.0;
-    int checked = 0;
-    for (int done = 0; done + 3 <= b.size(); done += 3)
+    // The points as the block loop hands them over, one run per chunk: the squeeze glides from 0.2
+    // to 0.9 and lands there, the part level glides from below the table across several of its rows.
+    const double squeezeCoef = onePoleCoefficient (0.02, rate), partCoef = onePoleCoefficient (1.0, rate);
+    std::vector<double> squeezeAt, partAt;
+    for (double squeeze = 0.2, part = -42.0; squeezeAt.size() < 4 * 48000;)
     {
-        float* ch[2] = { b.left.data() + done, b.right.data() + done };
-        e.process (ch, 2, 3, done);
-        worst = std::max (worst, std::abs (e.currentMakeUpDb - SqueezeEngine::makeUpDb (e.cachedSqueeze, e.cachedPartDb)));
-        lowest = std::min (lowest, e.cachedPartDb);
-        highest = std::max (highest, e.cachedPartDb);
-        ++checked;
+        squeeze += (0.9 - squeeze) * squeezeCoef;
+        squeeze = std::abs (squeeze - 0.9) < 1e-6 ? 0.9 : squeeze;
+        part += (-18.0 - part) * partCoef;
+        squeezeAt.push_back (squeeze);
+        partAt.push_back (part);
     }
+    ASSERT_LT (partAt.front(), -36.0);
+    ASSERT_GT (partAt.back(), -20.0);
+
+    SqueezeEngine e = preparedEngine (0.2);
+    std::vector<double> makeUpAt (squeezeAt.size());
+    const int runs[] = { 3, 64, 5, 2, 1 };
+    const int total = static_cast<int> (squeezeAt.size());
+    for (int done = 0, i = 0; done < total; ++i)
+    {
+        const int n = std::min (runs[i % 5], total - done);
+        e.makeUps (squeezeAt.data() + done, partAt.data() + done, makeUpAt.data() + done, n);
+        done += n;
+    }
+    double worst = 0.0;
+    for (size_t k = 0; k < squeezeAt.size(); ++k)
+        worst = std::max (worst, std::abs (makeUpAt[k] - SqueezeEngine::makeUpDb (squeezeAt[k], partAt[k])));
     EXPECT_LT (worst, 1e-12);
-    // The part level glided from below the table across several of its rows.
-    EXPECT_LT (lowest, -36.0);
-    EXPECT_GT (highest, -20.0);
-    EXPECT_GT (checked, 60000);
 }
 
 // The peaks the processor publishes come from the engine's own passes: each block's largest

@@ -122,8 +122,8 @@ TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
     auto io = drums;
     const int length = static_cast<int> (io.left.size()) / 100 * 100;
 
-    HissGenerator hiss = e.hiss; // designed and seeded alike
-    LoudnessMatch weighting = e.loudnessMatch;
+    HissGenerator hiss = e.getHiss(); // designed and seeded alike
+    LoudnessMatch weighting = e.getLoudnessMatch();
     hiss.sync (1000, 2);
     for (int done = 0; done < length; done += 100)
     {
@@ -140,6 +140,6 @@ TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
         weighting.weight (0, drums.left[k]);
         weighting.weight (1, drums.right[k]);
     }
-    EXPECT_TRUE (bitEqual (hiss.state, e.hiss.state));
-    EXPECT_TRUE (std::memcmp (weighting.kWeighting().state(), e.loudnessMatch.kWeighting().state(), sizeof (weighting.kWeighting().state())) == 0);
+    EXPECT_TRUE (bitEqual (hiss.state, e.getHiss().state));
+    EXPECT_TRUE (std::memcmp (weighting.kWeighting().state(), e.getLoudnessMatch().kWeighting().state(), sizeof (weighting.kWeighting().state())) == 0);
 }

@@ -1,5 +1,6 @@
 // The scene model alone, without an editor or any component: meters and a setting in, shown
 // values and changed design rectangles out, over a small layout made here.
+#include "audio/TessockProcessor.h"
 #include "editor/model/SceneModel.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@ constexpr char layoutJson[] = R"({ "layout": {
     "lampRays": [88, 129, 37, 28], "lampLit": [98, 136, 19, 18], "lampCentre": [107, 144, 0, 0],
     "eyeL40": [224, 149, 41, 24], "eyeR40": [295, 150, 36, 25], "haze": [0, 0, 560, 420],
     "puffCheekL": [183.7, 168.2, 89, 73.5], "puffCheekR": [328.7, 156.6, 77.3, 81.2] } })";
+
+// The setting as the editor hands it over: the make-ups are the processor's.
+SceneModel::Setting settingAt (float raw)
+{
+    return { raw, raw / 100.0f, TessockProcessor::typicalMakeUpDb (raw), TessockProcessor::typicalMakeUpDb (100.0f) };
+}
 
 struct ModelRig
 {
@@ -53,7 +60,7 @@ struct ModelRig
     std::atomic<int> blocks { 0 };
     std::atomic<float> reduction { 0.0f }, input { 0.0f }, output { 0.0f };
     SceneModel::Meters meters { blocks, reduction, input, output };
-    SceneModel::Setting setting { 40.0f, 0.4f };
+    SceneModel::Setting setting = settingAt (40.0f);
 };
 } // namespace
 
@@ -73,7 +80,7 @@ TEST (SceneModel, ATickTakesTheMetersAndSaysWhatChanged)
     EXPECT_NEAR (rig.model.lightLevel(), 1.0f - std::exp (-1.0f), 1.0e-6f);
 
     // The setting alone turns the knob, and the changes of a tick replace the last tick's.
-    rig.setting = { 41.0f, 0.41f };
+    rig.setting = settingAt (41.0f);
     const auto& turned = rig.staleTick();
     EXPECT_TRUE (rig.changed (turned, "knob"));
 }
@@ -143,7 +150,7 @@ TEST (SceneModel, TheCheekFieldFollowsTheFaceLevelsOwnCheeksFromHalfWayThroughAD
     ASSERT_GT (m.state().shownPuff, 0.2f);
 
     // The dissolve takes 0.3 s, 18 ticks: the old face's cheeks hold for its first half.
-    rig.setting = { 100.0f, 1.0f };
+    rig.setting = settingAt (100.0f);
     for (int i = 0; i < 8; ++i)
         rig.fedTick (12.0f, 0.8f, 0.9f);
     ASSERT_EQ (m.state().shownLevel, 5);

@@ -1,9 +1,12 @@
 # The editor's folders include only downwards: pixels nothing of JUCE or the rest of the project,
-# the model nothing of the GUI, the compositor or the editor, the compositor nothing of the editor.
+# the model nothing of the GUI, the compositor, the editor or the audio side (the parameter's
+# description aside), the compositor nothing of the editor.
+# Each rule: the folder, then what its includes must not match; a pattern starting with "!" names
+# an include allowed even where a later pattern matches it.
 # Run with -DSOURCE=<checkout>.
 set(rules
   "editor/pixels|juce_|kit/|audio/|editor/model|editor/compositor|TessockEditor"
-  "editor/model|juce_gui_basics|juce_gui_extra|kit/EditorBase|editor/compositor|TessockEditor"
+  "editor/model|!\"audio/SqueezeParameterInfo\\.h\"|audio/|juce_gui_basics|juce_gui_extra|kit/EditorBase|editor/compositor|TessockEditor"
   "editor/compositor|TessockEditor")
 set(failed FALSE)
 foreach(rule IN LISTS rules)
@@ -13,8 +16,20 @@ foreach(rule IN LISTS rules)
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
+      set(allowed FALSE)
+      foreach(pattern IN LISTS parts)
+        if(pattern MATCHES "^!(.*)")
+          set(exception "${CMAKE_MATCH_1}")
+          if(line MATCHES "${exception}")
+            set(allowed TRUE)
+          endif()
+        endif()
+      endforeach()
+      if(allowed)
+        continue()
+      endif()
       foreach(forbidden IN LISTS parts)
-        if(line MATCHES "${forbidden}")
+        if(NOT forbidden MATCHES "^!" AND line MATCHES "${forbidden}")
           message(WARNING "${file}: '${line}' reaches past ${folder}")
           set(failed TRUE)
         endif()

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to setStateInformation. Any crash, sanitizer report, non-finite output,
 // a saved state that does not restore to itself or one that does not hold the squeeze in force
 // exactly once is a finding.
+#include "audio/SqueezeParameterInfo.h"
 #include "audio/TessockProcessor.h"
 
 #include <cmath>
@@ -47,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         int elements = 0;
         for (const auto* child : xml->getChildIterator())
-            elements += child->getStringAttribute ("id") == "squeeze" ? 1 : 0;
+            elements += child->getStringAttribute ("id") == SqueezeParameterInfo::id ? 1 : 0;
 
-        const auto inForce = processor.parameters.getRawParameterValue ("squeeze")->load();
-        const auto* element = xml->getChildByAttribute ("id", "squeeze");
+        const auto inForce = processor.parameters.getRawParameterValue (SqueezeParameterInfo::id)->load();
+        const auto* element = xml->getChildByAttribute ("id", SqueezeParameterInfo::id);
 
         if (elements != 1 || element == nullptr || (float) element->getDoubleAttribute ("value", -1.0) != inForce
             || ! std::isfinite (inForce))

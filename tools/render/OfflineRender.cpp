@@ -2,6 +2,7 @@
 // under a temporary name and moved into place only when all of them are complete on disk.
 #include "tools/render/OfflineRender.h"
 
+#include "audio/SqueezeParameterInfo.h"
 #include "audio/TessockProcessor.h"
 #include "audio/TessockStateReader.h"
 #include "tools/render/CheckedInput.h"
@@ -381,7 +382,7 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
 
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto* tessock = dynamic_cast<TessockProcessor*> (processor.get());
-    auto* squeezeParameter = findParameter (*processor, "squeeze");
+    auto* squeezeParameter = findParameter (*processor, SqueezeParameterInfo::id);
 
     if (tessock == nullptr || squeezeParameter == nullptr)
         return "the plug-in's processor is not available";

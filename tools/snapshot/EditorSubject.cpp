@@ -24,7 +24,7 @@ class EditorScene : public snapshot::Scene
 public:
     explicit EditorScene (const snapshot::Request& r)
     {
-        setSqueeze (processor, (float) r.number ("squeeze", 40.0));
+        setSqueeze (processor, (float) r.number ("squeeze", SqueezeParameterInfo::defaultValue));
         if (r.option ("art", "product") == "plain")
             editor = std::make_unique<TessockEditor> (processor, artWithout ({ "haze" }));
         else

@@ -1,5 +1,6 @@
 // The kit's own subjects: knob, buttons, indicators, about panel and the bare editor base.
 #include "SnapshotSubject.h"
+#include "audio/SqueezeParameterInfo.h"
 #include "common/TessockArtSource.h"
 #include "kit/ArtStoreCache.h"
 #include "kit/ButtonGroup.h"
@@ -13,13 +14,16 @@
 
 namespace
 {
+using Info = SqueezeParameterInfo;
+
 class KitProcessor : public StubProcessor
 {
 public:
     KitProcessor()
         : parameters (*this, nullptr, "STATE",
-                      { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 }, "Squeeze",
-                                                                     juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 40.0f),
+                      { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { Info::id, Info::version }, Info::name,
+                                                                     juce::NormalisableRange<float> (Info::minimum, Info::maximum, Info::step),
+                                                                     Info::defaultValue),
                         std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "shape", 1 }, "Shape",
                                                                       juce::StringArray { "Soft", "Hard", "Wild" }, 1) })
     {
@@ -62,12 +66,12 @@ public:
 class KnobScene : public snapshot::Scene
 {
 public:
-    explicit KnobScene (const snapshot::Request& request) : art (request), knob (processor.parameters, "squeeze", "Squeeze")
+    explicit KnobScene (const snapshot::Request& request) : art (request), knob (processor.parameters, Info::id, Info::name)
     {
         board.look.art = art.get();
         board.addAndMakeVisible (knob);
         knob.setArt (art.get(), request.option ("knobArt", "knob"));
-        processor.parameters.getParameter ("squeeze")->setValueNotifyingHost ((float) request.number ("value", 40.0) / 100.0f);
+        processor.parameters.getParameter (Info::id)->setValueNotifyingHost ((float) request.number ("value", Info::defaultValue) / 100.0f);
         knob.setEnabled (request.number ("disabled", 0.0) == 0.0);
         hover = request.number ("hover", 0.0) != 0.0;
     }

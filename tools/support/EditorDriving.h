@@ -3,6 +3,7 @@
 // components found.
 #pragma once
 
+#include "audio/SqueezeParameterInfo.h"
 #include "editor/TessockEditor.h"
 
 namespace editorsupport
@@ -22,7 +23,7 @@ T* child (TessockEditor& e)
 
 inline void setSqueeze (TessockProcessor& p, float value)
 {
-    auto* parameter = p.parameters.getParameter ("squeeze");
+    auto* parameter = p.parameters.getParameter (SqueezeParameterInfo::id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
