@@ -4,6 +4,8 @@
 
 namespace kernels::tables
 {
+// The tables keep their columns.
+// clang-format off
 // 2^(j/64) for j = 0..63, for expCoarse.
 struct ExpTable
 {
@@ -143,4 +145,5 @@ inline constexpr LogTable logTable { {
         0x1.0842108421084p-1, 0x1.0624dd2f1a9fcp-1, 0x1.0410410410410p-1, 0x1.0204081020408p-1,
         0x1.0000000000000p-1,
 } };
+// clang-format on
 } // namespace kernels::tables
