@@ -26,8 +26,13 @@ windows_wine_prefix "$build"
 bash tools/windows/build.sh --tests --build-dir "$build" --jobs "$jobs" "${args[@]}"
 # Some suites open real windows (the Standalone, the hosted editor); Wine draws them on Xvfb,
 # under a window manager.
+# One Wine server for the whole run: when it is left to exit between test programs, a program
+# that starts just as it goes can fail at once, printing nothing. A test that fails is run once
+# more (such a start failure is not the test's); one that fails twice fails the suite.
+wineserver -p
 status=0
-bash tools/windows/desktop.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" ${TESSOCK_CTEST_ARGS:-} || status=$?
+bash tools/windows/desktop.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 \
+  ${TESSOCK_CTEST_ARGS:-} || status=$?
 if [ -x "$linux_build/tests/host/tessock_juce_host_tests" ]; then
   echo "windows: comparing the VST3's output with the Linux build's ($linux_build)"
   bash tools/windows/compare-linux.sh "$linux_build" "$build" || status=1
