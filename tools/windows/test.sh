@@ -26,10 +26,8 @@ windows_wine_prefix "$build"
 bash tools/windows/build.sh --tests --build-dir "$build" --jobs "$jobs" "${args[@]}"
 # Some suites open real windows (the Standalone, the hosted editor); Wine draws them on Xvfb,
 # under a window manager.
-# One Wine server for the whole run: when it is left to exit between test programs, a program
-# that starts just as it goes can fail at once, printing nothing. A test that fails is run once
-# more (such a start failure is not the test's); one that fails twice fails the suite.
-wineserver -p
+# Under load, Wine now and then fails to start a test program at all (it ends at once, printing
+# nothing): a test that fails is run once more, and one that fails twice fails the suite.
 status=0
 bash tools/windows/desktop.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 \
   ${TESSOCK_CTEST_ARGS:-} || status=$?
