@@ -19,8 +19,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash tools/setup.sh
-bash tools/setup.sh "$here/packages.txt"
+bash tools/setup.sh tools/packages.txt "$here/packages.txt"
 
 artefacts="$build/Tessock_artefacts/Release"
 lv2="$artefacts/LV2/Tessock.lv2"
