@@ -87,6 +87,51 @@ struct CandidateLanes
     }
 };
 
+/** A single candidate beside the group: its smoothing one sample after another as one value, its
+    exponentials two samples at a time (each lane as a candidate's own lane computes it). */
+struct OneCandidate
+{
+    using Pair = Lanes<double, 2>;
+    double r, sum;
+    const double offset, keep, share;
+    const Pair minusNeper = Pair::broadcast (-dbToNeper);
+
+    OneCandidate (const CandidateRun& c, int i) noexcept
+        : r (c.reductionDb[i]), sum (c.sum[i]), offset (c.offsetDb[i]), keep (c.keep), share (c.share)
+    {
+    }
+
+    /** The vector form's step: its max gives 0 for a NaN, its snap keeps one. */
+    double reduce (double levelDb) noexcept
+    {
+        const double above = levelDb + offset;
+        r = r * keep + (above > 0.0 ? above : 0.0) * share;
+        r = r < 1e-9 ? 0.0 : r;
+        return r;
+    }
+
+    void add (double p, double levelDb) noexcept
+    {
+        const double r0 = reduce (levelDb);
+        sum = sum + p * kernels::expFineAnywhere (Pair::pair (r0, 0.0) * minusNeper).low();
+    }
+
+    void addTwo (const double* p, const double* levelDb) noexcept
+    {
+        const double r0 = reduce (levelDb[0]);
+        const double r1 = reduce (levelDb[1]);
+        const Pair e = kernels::expFineAnywhere (Pair::pair (r0, r1) * minusNeper);
+        sum = sum + p[0] * e.low();
+        sum = sum + p[1] * e.high();
+    }
+
+    void store (const CandidateRun& c, int i) const noexcept
+    {
+        c.reductionDb[i] = r;
+        c.sum[i] = sum;
+    }
+};
+
 template <typename L, int vectors, bool oddTail = false>
 void candidateBlock (const CandidateRun& c, int i0, const double* p, const double* levelDb, int count) noexcept
 {
@@ -255,8 +300,13 @@ void groupBeside (GroupRun& g, const CandidateRun& c, int start, const double* p
     for (; k + 1 < count; k += 2)
     {
         group.addTwo (p + k, levelDb + k);
-        others.add (p[k], levelDb[k]);
-        others.add (p[k + 1], levelDb[k + 1]);
+        if constexpr (requires { others.addTwo (p, levelDb); })
+            others.addTwo (p + k, levelDb + k);
+        else
+        {
+            others.add (p[k], levelDb[k]);
+            others.add (p[k + 1], levelDb[k + 1]);
+        }
     }
     if (k < count)
     {
@@ -289,7 +339,7 @@ void groupWithCandidates (GroupRun& g, const CandidateRun& c, int start, int end
     switch (rest)
     {
         case 0: groupOfOrder<true> (g, p, levelDb, count); break;
-        case 1: groupOfOrderBeside<CandidateLanes<Pair, 1, true>> (g, c, start, p, levelDb, count); break;
+        case 1: groupOfOrderBeside<OneCandidate> (g, c, start, p, levelDb, count); break;
         case 2: groupOfOrderBeside<CandidateLanes<Pair, 1>> (g, c, start, p, levelDb, count); break;
         case 3: groupOfOrderBeside<CandidateLanes<Pair, 2, true>> (g, c, start, p, levelDb, count); break;
         case 4: groupOfOrderBeside<CandidateLanes<Pair, 2>> (g, c, start, p, levelDb, count); break;
