@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "EngineKernels.h"
 #include "ExpLog.h"
@@ -116,13 +117,21 @@ struct OneCandidate
         sum = sum + p * kernels::expFineAnywhere (Pair::pair (r0, 0.0) * minusNeper).low();
     }
 
-    void addTwo (const double* p, const double* levelDb) noexcept
+    /** Two samples' reductions, and their sums once their exponentials are known. */
+    Pair reduceTwo (const double* levelDb) noexcept
     {
         const double r0 = reduce (levelDb[0]);
-        const double r1 = reduce (levelDb[1]);
-        const Pair e = kernels::expFineAnywhere (Pair::pair (r0, r1) * minusNeper);
+        return Pair::pair (r0, reduce (levelDb[1]));
+    }
+    void sumTwo (const double* p, Pair e) noexcept
+    {
         sum = sum + p[0] * e.low();
         sum = sum + p[1] * e.high();
+    }
+
+    void addTwo (const double* p, const double* levelDb) noexcept
+    {
+        sumTwo (p, kernels::expFineAnywhere (reduceTwo (levelDb) * minusNeper));
     }
 
     void store (const CandidateRun& c, int i) const noexcept
@@ -223,13 +232,20 @@ struct GroupLanes
     }
 
     /** Two samples, their exponentials side by side. */
-    void addTwo (const double* p, const double* levelDb) noexcept
+    Pair reduceTwo (const double* levelDb) noexcept
     {
         const double r0 = reduce (levelDb[0]);
         const double r1 = reduce (levelDb[1]);
-        const Pair e = kernels::expFine (Pair::pair (r0, r1) * minusNeper);
+        return Pair::pair (r0, r1);
+    }
+    void accumulateTwo (const double* p, Pair e) noexcept
+    {
         accumulate (p[0] * e.low());
         accumulate (p[1] * e.high());
+    }
+    void addTwo (const double* p, const double* levelDb) noexcept
+    {
+        accumulateTwo (p, kernels::expFine (reduceTwo (levelDb) * minusNeper));
     }
 
     /** One sample, with a spare lane. */
@@ -299,6 +315,19 @@ void groupBeside (GroupRun& g, const CandidateRun& c, int start, const double* p
     int k = 0;
     for (; k + 1 < count; k += 2)
     {
+#if defined(__AVX2__)
+        if constexpr (std::is_same_v<Candidates, OneCandidate>)
+        {
+            // Both pairs of exponentials in one vector of four. The group's lie above -708, where
+            // expFineAnywhere is expFine.
+            using Quad = Lanes<double, 4>;
+            const Lanes<double, 2> top = group.reduceTwo (levelDb + k), one = others.reduceTwo (levelDb + k);
+            const Quad e = kernels::expFineAnywhere (Quad::fromPairs (top, one) * Quad::broadcast (-dbToNeper));
+            group.accumulateTwo (p + k, e.lowPair());
+            others.sumTwo (p + k, e.highPair());
+            continue;
+        }
+#endif
         group.addTwo (p + k, levelDb + k);
         if constexpr (requires { others.addTwo (p, levelDb); })
             others.addTwo (p + k, levelDb + k);
