@@ -318,8 +318,9 @@ void groupBeside (GroupRun& g, const CandidateRun& c, int start, const double* p
 #if defined(__AVX2__)
         if constexpr (std::is_same_v<Candidates, OneCandidate>)
         {
-            // Both pairs of exponentials in one vector of four. The group's lie above -708, where
-            // expFineAnywhere is expFine.
+            // Both pairs of exponentials in one vector of four. The group's top reduction stays
+            // within its limit (3000 dB), so its exponents lie above -708, where expFineAnywhere
+            // is expFine.
             using Quad = Lanes<double, 4>;
             const Lanes<double, 2> top = group.reduceTwo (levelDb + k), one = others.reduceTwo (levelDb + k);
             const Quad e = kernels::expFineAnywhere (Quad::fromPairs (top, one) * Quad::broadcast (-dbToNeper));
