@@ -107,6 +107,12 @@ void CandidateBank::runWithGroup (int start, const double* p, const double* leve
         const bool grouped = group.active();
         // When the whole run keeps the group, its samples need no test of their own.
         const bool kept = grouped && group.keeps (quietest) && group.keeps (loudest);
+        if (kept)
+        {
+            const engine::CandidateRun run { reductionDb, sum, candidates::offsetDb, keep, share };
+            group.runKept (reductionDb, run, start, p + k, levelDb + k, n - k, *kernels);
+            return;
+        }
         const int taken = grouped ? group.run (reductionDb, p + k, levelDb + k, n - k, kept, *kernels) : n - k;
         const int end = grouped ? group.low() : candidates::count;
         if (start < end && taken > 0)

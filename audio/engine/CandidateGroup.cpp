@@ -82,17 +82,34 @@ void CandidateGroup::form (const double* reductionDb) noexcept
     grouped = true;
 }
 
-int CandidateGroup::run (double* reductionDb, const double* p, const double* levelDb, int count, bool kept,
-                         const engine::EngineKernels& kernels) noexcept
+engine::GroupRun CandidateGroup::runState (const double* reductionDb) noexcept
 {
     // The top candidate's reduction goes exactly as a candidate's own smoothing computes it
     // (no snap: it stays well above it).
-    engine::GroupRun g { groupMoments, shareOf, reductionDb[top], groupSamples, groupOrder,
-                         keep, share, offsetDb[top], offsetDb[groupLow], groupLimitDb };
-    const int taken = kernels.group (g, p, levelDb, count, kept);
+    return { groupMoments, shareOf, reductionDb[top], groupSamples, groupOrder, keep, share, offsetDb[top], offsetDb[groupLow], groupLimitDb };
+}
+
+void CandidateGroup::adopt (const engine::GroupRun& g, double* reductionDb) noexcept
+{
     reductionDb[top] = g.topReductionDb;
     groupSamples = g.samples;
+}
+
+int CandidateGroup::run (double* reductionDb, const double* p, const double* levelDb, int count, bool kept,
+                         const engine::EngineKernels& kernels) noexcept
+{
+    engine::GroupRun g = runState (reductionDb);
+    const int taken = kernels.group (g, p, levelDb, count, kept);
+    adopt (g, reductionDb);
     return taken;
+}
+
+void CandidateGroup::runKept (double* reductionDb, const engine::CandidateRun& others, int start, const double* p, const double* levelDb,
+                              int count, const engine::EngineKernels& kernels) noexcept
+{
+    engine::GroupRun g = runState (reductionDb);
+    kernels.groupWithCandidates (g, others, start, groupLow, p, levelDb, count);
+    adopt (g, reductionDb);
 }
 
 void CandidateGroup::shrink (double levelDb, double* reductionDb, double* sum) noexcept

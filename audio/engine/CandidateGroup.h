@@ -32,6 +32,11 @@ public:
         the top reduction moves, the moments grow. Returns how many it took. */
     int run (double* reductionDb, const double* p, const double* levelDb, int count, bool kept, const engine::EngineKernels& kernels) noexcept;
 
+    /** run() for count samples that all keep the group, with the candidates from start up to
+        low() going through the same samples beside it. */
+    void runKept (double* reductionDb, const engine::CandidateRun& others, int start, const double* p, const double* levelDb, int count,
+                  const engine::EngineKernels& kernels) noexcept;
+
     /** The members a level drops leave the group with their reductions and sums. */
     void shrink (double levelDb, double* reductionDb, double* sum) noexcept;
 
@@ -45,6 +50,8 @@ public:
     void end (double* reductionDb) noexcept;
 
 private:
+    engine::GroupRun runState (const double* reductionDb) noexcept;
+    void adopt (const engine::GroupRun& g, double* reductionDb) noexcept;
     static bool keepsMember (double levelDb, int i) noexcept;
     void writeReductions (int from, int to, double* reductionDb) const noexcept;
     void closeSums (int from, int to, double* sum) const noexcept;

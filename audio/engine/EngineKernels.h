@@ -38,6 +38,10 @@ struct EngineKernels
     void (*candidates) (const CandidateRun& run, int start, int end, const double* p, const double* levelDb, int count) noexcept;
     /** The group's samples until one whose level drops its lowest member (all count when kept); returns how many. */
     int (*group) (GroupRun& run, const double* p, const double* levelDb, int count, bool kept) noexcept;
+    /** The group through count samples that all keep it, and candidates start..end-1 (all below
+        the group) through the same samples: the same values as group and candidates in turn. */
+    void (*groupWithCandidates) (GroupRun& run, const CandidateRun& others, int start, int end, const double* p, const double* levelDb,
+                                 int count) noexcept;
 };
 
 /** The set for a lane width of 1, 2 or 4 (the widest compiled in at or below it). */

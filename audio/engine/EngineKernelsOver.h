@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "EngineKernels.h"
 #include "ExpLog.h"
@@ -30,32 +31,37 @@ void gains (const double* gainDb, float* gain, int padded) noexcept
         kernels::expCoarse (min (highest, max (lowest, L::load (gainDb + k) * scale))).storeFloats (gain + k);
 }
 
-// vectors x L::size candidates through all samples with their reductions and sums held in
-// registers: a candidate's smoothing is a chain from sample to sample, the candidates are not.
-// With oddTail (pairs only) the last vector's second lane is a spare: it holds 0 and is not stored.
+// vectors x L::size candidates with their reductions and sums held in registers: a candidate's
+// smoothing is a chain from sample to sample, the candidates are not. With oddTail (pairs only)
+// the last vector's second lane is a spare: it holds 0 and is not stored.
 template <typename L, int vectors, bool oddTail = false>
-void candidateBlock (const CandidateRun& c, int i0, const double* p, const double* levelDb, int count) noexcept
+struct CandidateLanes
 {
     static_assert (! oddTail || L::size == 2);
-    auto load = [] (const double* at, int j)
+    L r[vectors], sum[vectors], offset[vectors];
+    const L keep, share, zero = L::broadcast (0.0), snap = L::broadcast (1e-9), minusNeper = L::broadcast (-dbToNeper);
+
+    CandidateLanes (const CandidateRun& c, int i0) noexcept : keep (L::broadcast (c.keep)), share (L::broadcast (c.share))
+    {
+        for (int j = 0; j < vectors; ++j)
+        {
+            r[j] = load (c.reductionDb + i0 + L::size * j, j);
+            sum[j] = load (c.sum + i0 + L::size * j, j);
+            offset[j] = load (c.offsetDb + i0 + L::size * j, j);
+        }
+    }
+
+    static L load (const double* at, int j) noexcept
     {
         if constexpr (oddTail)
             if (j == vectors - 1)
                 return L::pair (at[0], 0.0);
         return L::load (at);
-    };
-    const L keep = L::broadcast (c.keep), share = L::broadcast (c.share);
-    const L zero = L::broadcast (0.0), snap = L::broadcast (1e-9), minusNeper = L::broadcast (-dbToNeper);
-    L r[vectors], sum[vectors], offset[vectors];
-    for (int j = 0; j < vectors; ++j)
-    {
-        r[j] = load (c.reductionDb + i0 + L::size * j, j);
-        sum[j] = load (c.sum + i0 + L::size * j, j);
-        offset[j] = load (c.offsetDb + i0 + L::size * j, j);
     }
-    for (int k = 0; k < count; ++k)
+
+    void add (double p, double levelDb) noexcept
     {
-        const L vp = L::broadcast (p[k]), level = L::broadcast (levelDb[k]);
+        const L vp = L::broadcast (p), level = L::broadcast (levelDb);
         for (int j = 0; j < vectors; ++j)
         {
             r[j] = r[j] * keep + max (level + offset[j], zero) * share;
@@ -64,18 +70,84 @@ void candidateBlock (const CandidateRun& c, int i0, const double* p, const doubl
             sum[j] = sum[j] + vp * kernels::expFineAnywhere (r[j] * minusNeper);
         }
     }
-    for (int j = 0; j < vectors; ++j)
+
+    void store (const CandidateRun& c, int i0) const noexcept
     {
-        double* reduction = c.reductionDb + i0 + L::size * j;
-        double* total = c.sum + i0 + L::size * j;
-        if constexpr (oddTail)
-            if (j == vectors - 1)
-            {
-                *reduction = r[j].low(), *total = sum[j].low();
-                continue;
-            }
-        r[j].store (reduction), sum[j].store (total);
+        for (int j = 0; j < vectors; ++j)
+        {
+            double* reduction = c.reductionDb + i0 + L::size * j;
+            double* total = c.sum + i0 + L::size * j;
+            if constexpr (oddTail)
+                if (j == vectors - 1)
+                {
+                    *reduction = r[j].low(), *total = sum[j].low();
+                    continue;
+                }
+            r[j].store (reduction), sum[j].store (total);
+        }
     }
+};
+
+/** A single candidate beside the group: its smoothing one sample after another as one value, its
+    exponentials two samples at a time (each lane as a candidate's own lane computes it). */
+struct OneCandidate
+{
+    using Pair = Lanes<double, 2>;
+    double r, sum;
+    const double offset, keep, share;
+    const Pair minusNeper = Pair::broadcast (-dbToNeper);
+
+    OneCandidate (const CandidateRun& c, int i) noexcept
+        : r (c.reductionDb[i]), sum (c.sum[i]), offset (c.offsetDb[i]), keep (c.keep), share (c.share)
+    {
+    }
+
+    /** The vector form's step: its max gives 0 for a NaN, its snap keeps one. */
+    double reduce (double levelDb) noexcept
+    {
+        const double above = levelDb + offset;
+        r = r * keep + (above > 0.0 ? above : 0.0) * share;
+        r = r < 1e-9 ? 0.0 : r;
+        return r;
+    }
+
+    void add (double p, double levelDb) noexcept
+    {
+        const double r0 = reduce (levelDb);
+        sum = sum + p * kernels::expFineAnywhere (Pair::pair (r0, 0.0) * minusNeper).low();
+    }
+
+    /** Two samples' reductions, and their sums once their exponentials are known. */
+    Pair reduceTwo (const double* levelDb) noexcept
+    {
+        const double r0 = reduce (levelDb[0]);
+        return Pair::pair (r0, reduce (levelDb[1]));
+    }
+    void sumTwo (const double* p, Pair e) noexcept
+    {
+        sum = sum + p[0] * e.low();
+        sum = sum + p[1] * e.high();
+    }
+
+    void addTwo (const double* p, const double* levelDb) noexcept
+    {
+        sumTwo (p, kernels::expFineAnywhere (reduceTwo (levelDb) * minusNeper));
+    }
+
+    void store (const CandidateRun& c, int i) const noexcept
+    {
+        c.reductionDb[i] = r;
+        c.sum[i] = sum;
+    }
+};
+
+template <typename L, int vectors, bool oddTail = false>
+void candidateBlock (const CandidateRun& c, int i0, const double* p, const double* levelDb, int count) noexcept
+{
+    CandidateLanes<L, vectors, oddTail> lanes (c, i0);
+    for (int k = 0; k < count; ++k)
+        lanes.add (p[k], levelDb[k]);
+    lanes.store (c, i0);
 }
 
 /** Fewer than eight candidates, from i to end: in one pass where the lanes allow. */
@@ -128,50 +200,90 @@ void candidates (const CandidateRun& c, int start, int end, const double* p, con
     candidateTail<L> (c, i, end, p, levelDb, count);
 }
 
-// Two samples at a time in one pass: the top reduction's chain of the next two overlaps the
-// exponentials and moments of these two. The moments stay in registers, two orders a lane pair.
-template <int pairs, bool kept>
-int groupPairs (GroupRun& g, const double* p, const double* levelDb, int count) noexcept
+/** The group's top reduction and moments, in registers, two orders a lane pair. */
+template <int pairs>
+struct GroupLanes
 {
     using Pair = Lanes<double, 2>;
+    const GroupRun& g;
     const Pair minusNeper = Pair::broadcast (-dbToNeper);
     Pair moment[pairs];
-    for (int q = 0; q < pairs; ++q)
-        moment[q] = Pair::load (g.moments + 2 * q);
-    double r = g.topReductionDb;
-    int samples = g.samples, taken = 0;
-    auto reduce = [&g, &r] (double level)
+    double r;
+    int samples;
+
+    explicit GroupLanes (const GroupRun& run) noexcept : g (run), r (run.topReductionDb), samples (run.samples)
+    {
+        for (int q = 0; q < pairs; ++q)
+            moment[q] = Pair::load (g.moments + 2 * q);
+    }
+
+    double reduce (double level) noexcept
     {
         r = r * g.keep + std::max (level + g.offsetTop, 0.0) * g.share;
         return r;
-    };
-    auto accumulate = [&] (double w)
+    }
+
+    void accumulate (double w) noexcept
     {
         const Pair vw = Pair::broadcast (w);
         const double* share = g.shareOf[++samples];
         for (int q = 0; q < pairs; ++q)
             moment[q] = moment[q] + vw * Pair::load (share + 2 * q);
-    };
+    }
+
+    /** Two samples, their exponentials side by side. */
+    Pair reduceTwo (const double* levelDb) noexcept
+    {
+        const double r0 = reduce (levelDb[0]);
+        const double r1 = reduce (levelDb[1]);
+        return Pair::pair (r0, r1);
+    }
+    void accumulateTwo (const double* p, Pair e) noexcept
+    {
+        accumulate (p[0] * e.low());
+        accumulate (p[1] * e.high());
+    }
+    void addTwo (const double* p, const double* levelDb) noexcept
+    {
+        accumulateTwo (p, kernels::expFine (reduceTwo (levelDb) * minusNeper));
+    }
+
+    /** One sample, with a spare lane. */
+    void addOne (double p, double levelDb) noexcept
+    {
+        const Pair e = kernels::expFine (Pair::pair (reduce (levelDb), 0.0) * minusNeper);
+        accumulate (p * e.low());
+    }
+
+    void store (GroupRun& run) const noexcept
+    {
+        for (int q = 0; q < pairs; ++q)
+            moment[q].store (run.moments + 2 * q);
+        run.topReductionDb = r;
+        run.samples = samples;
+    }
+};
+
+// Two samples at a time in one pass: the top reduction's chain of the next two overlaps the
+// exponentials and moments of these two.
+template <int pairs, bool kept>
+int groupPairs (GroupRun& g, const double* p, const double* levelDb, int count) noexcept
+{
+    GroupLanes<pairs> group (g);
+    int taken = 0;
     auto keeps = [&g, levelDb] (int k) { return kept || (levelDb[k] + g.offsetLow >= 0.0 && levelDb[k] <= g.limitDb); };
     while (taken < count && keeps (taken))
     {
-        const bool both = taken + 1 < count && keeps (taken + 1);
-        const double r0 = reduce (levelDb[taken]);
-        const double r1 = both ? reduce (levelDb[taken + 1]) : 0.0; // a spare lane when alone
-        const Pair e = kernels::expFine (Pair::pair (r0, r1) * minusNeper);
-        accumulate (p[taken] * e.low());
-        if (! both)
+        if (! (taken + 1 < count && keeps (taken + 1)))
         {
+            group.addOne (p[taken], levelDb[taken]);
             ++taken;
             break;
         }
-        accumulate (p[taken + 1] * e.high());
+        group.addTwo (p + taken, levelDb + taken);
         taken += 2;
     }
-    for (int q = 0; q < pairs; ++q)
-        moment[q].store (g.moments + 2 * q);
-    g.topReductionDb = r;
-    g.samples = samples;
+    group.store (g);
     return taken;
 }
 
@@ -193,11 +305,87 @@ inline int group (GroupRun& g, const double* p, const double* levelDb, int count
     return kept ? groupOfOrder<true> (g, p, levelDb, count) : groupOfOrder<false> (g, p, levelDb, count);
 }
 
+// The group and a few candidates below it in one pass over samples that all keep the group: the
+// group's chain and the candidates' chains are independent, so they overlap.
+template <int pairs, typename Candidates>
+void groupBeside (GroupRun& g, const CandidateRun& c, int start, const double* p, const double* levelDb, int count) noexcept
+{
+    GroupLanes<pairs> group (g);
+    Candidates others (c, start);
+    int k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+#if defined(__AVX2__)
+        if constexpr (std::is_same_v<Candidates, OneCandidate>)
+        {
+            // Both pairs of exponentials in one vector of four. The group's top reduction stays
+            // within its limit (3000 dB), so its exponents lie above -708, where expFineAnywhere
+            // is expFine.
+            using Quad = Lanes<double, 4>;
+            const Lanes<double, 2> top = group.reduceTwo (levelDb + k), one = others.reduceTwo (levelDb + k);
+            const Quad e = kernels::expFineAnywhere (Quad::fromPairs (top, one) * Quad::broadcast (-dbToNeper));
+            group.accumulateTwo (p + k, e.lowPair());
+            others.sumTwo (p + k, e.highPair());
+            continue;
+        }
+#endif
+        group.addTwo (p + k, levelDb + k);
+        if constexpr (requires { others.addTwo (p, levelDb); })
+            others.addTwo (p + k, levelDb + k);
+        else
+        {
+            others.add (p[k], levelDb[k]);
+            others.add (p[k + 1], levelDb[k + 1]);
+        }
+    }
+    if (k < count)
+    {
+        group.addOne (p[k], levelDb[k]);
+        others.add (p[k], levelDb[k]);
+    }
+    others.store (c, start);
+    group.store (g);
+}
+
+template <typename Candidates>
+void groupOfOrderBeside (GroupRun& g, const CandidateRun& c, int start, const double* p, const double* levelDb, int count) noexcept
+{
+    switch ((g.order + 2) / 2)
+    {
+        case 1: groupBeside<1, Candidates> (g, c, start, p, levelDb, count); break;
+        case 2: groupBeside<2, Candidates> (g, c, start, p, levelDb, count); break;
+        case 3: groupBeside<3, Candidates> (g, c, start, p, levelDb, count); break;
+        case 4: groupBeside<4, Candidates> (g, c, start, p, levelDb, count); break;
+        default: groupBeside<5, Candidates> (g, c, start, p, levelDb, count); break;
+    }
+}
+
+/** The plain set (the reference) runs the two one after the other, as do more than four candidates. */
+template <typename L>
+void groupWithCandidates (GroupRun& g, const CandidateRun& c, int start, int end, const double* p, const double* levelDb, int count) noexcept
+{
+    using Pair = Lanes<double, 2>;
+    const int rest = L::size == 1 ? -1 : end - start;
+    switch (rest)
+    {
+        case 0: groupOfOrder<true> (g, p, levelDb, count); break;
+        case 1: groupOfOrderBeside<OneCandidate> (g, c, start, p, levelDb, count); break;
+        case 2: groupOfOrderBeside<CandidateLanes<Pair, 1>> (g, c, start, p, levelDb, count); break;
+        case 3: groupOfOrderBeside<CandidateLanes<Pair, 2, true>> (g, c, start, p, levelDb, count); break;
+        case 4: groupOfOrderBeside<CandidateLanes<Pair, 2>> (g, c, start, p, levelDb, count); break;
+        default:
+            groupOfOrder<true> (g, p, levelDb, count);
+            if (start < end)
+                candidates<L> (c, start, end, p, levelDb, count);
+            break;
+    }
+}
+
 template <int width>
 constexpr EngineKernels kernelsOfWidth() noexcept
 {
     using L = Lanes<double, width>;
-    return { width, &decibels<L>, &gains<L>, &candidates<L>, &group };
+    return { width, &decibels<L>, &gains<L>, &candidates<L>, &group, &groupWithCandidates<L> };
 }
 } // namespace TESSOCK_LANES_ISA
 } // namespace engine

@@ -35,20 +35,29 @@ void LoudnessMatch::addSamples (const double* p, const double* levelDb, int coun
     while (count > 0)
     {
         const int n = std::min (count, stepLength - sampleCount);
-        if (sampleCount == 0)
-            bank.beginStep();
-        const bool stepEnds = sampleCount + n >= stepLength;
         // The sum's chain of additions first, so that it overlaps the bank's work, which needs
         // only the sum before these samples.
-        const double before = inputSum;
+        double sum = inputSum;
         for (int k = 0; k < n; ++k)
-            inputSum += p[k];
-        bank.add (p, levelDb, n, before, stepEnds);
-        sampleCount += n;
-        if (stepEnds)
-            step();
+            sum += p[k];
+        addSummedSamples (p, levelDb, n, sum);
         p += n, levelDb += n, count -= n;
     }
+}
+
+void LoudnessMatch::addSummedSamples (const double* p, const double* levelDb, int n, double inputSumAfter) noexcept
+{
+    if (n <= 0)
+        return;
+    if (sampleCount == 0)
+        bank.beginStep();
+    const bool stepEnds = sampleCount + n >= stepLength;
+    const double before = inputSum;
+    inputSum = inputSumAfter;
+    bank.add (p, levelDb, n, before, stepEnds);
+    sampleCount += n;
+    if (stepEnds)
+        step();
 }
 
 namespace

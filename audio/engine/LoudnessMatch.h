@@ -37,6 +37,11 @@ public:
     /** The same as count calls of addSample, cheaper. */
     void addSamples (const double* weightedPower, const double* levelDb, int count) noexcept;
 
+    /** addSamples for count samples within one step (count <= samplesToStep()) whose powers the
+        caller has already added, in order, to getInputSum(), giving inputSumAfter: a loop of the
+        caller's can take that chain of additions in among its own. */
+    void addSummedSamples (const double* weightedPower, const double* levelDb, int count, double inputSumAfter) noexcept;
+
     /** Samples still to come before the next step of the slow averages. */
     int samplesToStep() const noexcept { return stepLength - sampleCount; }
 

@@ -104,7 +104,7 @@ private:
     template <typename Isa, bool holding>
     void reduceAndMatch (Chunk& c, Running& r) noexcept;
     template <typename Isa, bool holding>
-    void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept;
+    void reduceAndGain (Chunk& c, Running& r, int from, int to, double loss, double* inputSum) noexcept;
     template <typename Isa, int numChannels>
     void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, bool masked>

@@ -189,17 +189,22 @@ void SqueezeEngine::reduceAndMatch (Chunk& c, Running& r) noexcept
                     end = j;
                     break;
                 }
-        reduceAndGain<Isa, holding> (c, r, k, end - 1, loudnessMatch.lossAt (c.squeezeAt[k]));
-        loudnessMatch.addSamples (c.weightedAt + k, c.levelAt + k, end - k);
-        reduceAndGain<Isa, holding> (c, r, end - 1, end, loudnessMatch.lossAt (c.squeezeAt[k]));
+        // The step's sum of weighted powers goes along with the reduction's chains, which leave
+        // room for it, rather than in a loop of its own before the bank's work.
+        double inputSum = loudnessMatch.getInputSum();
+        reduceAndGain<Isa, holding> (c, r, k, end - 1, loudnessMatch.lossAt (c.squeezeAt[k]), &inputSum);
+        inputSum += c.weightedAt[end - 1];
+        loudnessMatch.addSummedSamples (c.weightedAt + k, c.levelAt + k, end - k, inputSum);
+        reduceAndGain<Isa, holding> (c, r, end - 1, end, loudnessMatch.lossAt (c.squeezeAt[k]), nullptr);
         k = end;
     }
 }
 
 template <typename Isa, bool holding>
-void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, double loss) noexcept
+void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, double loss, double* inputSum) noexcept
 {
     double reduction = r.reduction, highest = r.highest;
+    double sum = inputSum != nullptr ? *inputSum : 0.0;
     const double threshold = curve::thresholdRangeDb * r.smoothed;
     for (int k = from; k < to; ++k)
     {
@@ -214,6 +219,7 @@ void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, doubl
         }
         reduction += (targetDb - reduction) * reductionCoef;
         highest = std::max (highest, reduction);
+        sum += c.weightedAt[k];
         c.gainDbAt[k] = c.makeUpAt[k] - reduction + loudnessMatch.getMatchDb();
         if constexpr (holding)
             loudnessMatch.updateSqueezing (loss, c.makeUpAt[k]);
@@ -221,6 +227,8 @@ void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, doubl
             loudnessMatch.updateWithLoss (s, c.steady ? loss : loudnessMatch.lossAt (s), c.makeUpAt[k]);
     }
     r.reduction = reduction, r.highest = highest;
+    if (inputSum != nullptr)
+        *inputSum = sum;
 }
 
 // The loudness weighting of each sample; in stereo also the hiss, both channels' filters in one

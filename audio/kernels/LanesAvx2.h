@@ -23,6 +23,13 @@ struct Lanes<double, 4>
     static Lanes load (const double* at) noexcept { return { _mm256_loadu_pd (at) }; }
     void store (double* at) const noexcept { _mm256_storeu_pd (at, v); }
     void storeFloats (float* at) const noexcept { _mm_storeu_ps (at, _mm256_cvtpd_ps (v)); }
+    /** Lanes 0 and 1 from low, 2 and 3 from high; and the two halves back. */
+    static Lanes fromPairs (Lanes<double, 2> low, Lanes<double, 2> high) noexcept
+    {
+        return { _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1) };
+    }
+    Lanes<double, 2> lowPair() const noexcept { return { _mm256_castpd256_pd128 (v) }; }
+    Lanes<double, 2> highPair() const noexcept { return { _mm256_extractf128_pd (v, 1) }; }
 
     friend Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm256_add_pd (a.v, b.v) }; }
     friend Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm256_sub_pd (a.v, b.v) }; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -87,6 +88,40 @@ TEST (VectorPaths, EveryCandidateLoopMatchesThePlainOneBitForBit)
         EXPECT_GT (steps, 4000);
         EXPECT_GT (deepest, 3100.0); // lanes whose factor 10^(-R/10) is below 1e-308 occurred
     }
+}
+
+// The bank fed in runs of many lengths, as the engine feeds it, at levels where the moment group
+// holds the top candidates and one to a few below it go along with it sample by sample: every
+// kernel set's reductions, slow averages and match identical to the plain set's.
+TEST (VectorPaths, CandidatesBesideTheGroupMatchThePlainSetInRunsOfAnyLength)
+{
+    const auto drums = drumsignal::make (rate, 2.0, 0.0, 3);
+    for (int laneWidth : lanewidths::available())
+        for (int run : { 1, 2, 3, 5, 31, 32 })
+        {
+            SCOPED_TRACE (testing::Message() << "lane width " << laneWidth << ", runs of " << run);
+            LoudnessMatch wide = preparedMatch (laneWidth), base = preparedMatch (1);
+            std::vector<double> p (drums.left.size()), level (drums.left.size());
+            for (size_t k = 0; k < p.size(); ++k)
+            {
+                const double y = base.weight (0, drums.left[k]);
+                p[k] = y * y;
+                // Slow sweeps between -38 and -8 dB with a ripple: the group's lowest member and
+                // the candidates below it change often.
+                level[k] = -23.0 + 15.0 * std::sin (static_cast<double> (k) * 3e-4) + 0.7 * std::sin (static_cast<double> (k) * 0.05);
+            }
+            for (size_t k = 0; k + static_cast<size_t> (run) <= p.size(); k += static_cast<size_t> (run))
+            {
+                wide.addSamples (p.data() + k, level.data() + k, run);
+                base.addSamples (p.data() + k, level.data() + k, run);
+                wide.update (0.9, 1.0);
+                base.update (0.9, 1.0);
+                ASSERT_TRUE (bitEqual (wide.candidateReductions(), base.candidateReductions())) << k;
+            }
+            EXPECT_TRUE (bitEqual (wide.candidateSlowAverages(), base.candidateSlowAverages()));
+            EXPECT_EQ (wide.getMatchDb(), base.getMatchDb());
+            EXPECT_TRUE (wide.isLossValid());
+        }
 }
 
 // Mono and stereo, every kernel set against the plain one.
