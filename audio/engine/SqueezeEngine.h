@@ -109,6 +109,8 @@ private:
     void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, bool masked>
     void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
+    template <typename Isa, bool masked>
+    void weightAndHissStaggered (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, int numChannels>
     void addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept;
 

@@ -229,7 +229,14 @@ void SqueezeEngine::reduceAndGain (Chunk& c, Running& r, int from, int to, doubl
 template <typename Isa, int n>
 void SqueezeEngine::weightAndHiss (Chunk& c, uint64_t counter) noexcept
 {
-    if constexpr (n == 2)
+    if constexpr (n == 2 && PassWide::size == 4)
+    {
+        if (c.anyNonFinite)
+            weightAndHissStaggered<Isa, true> (c, counter);
+        else
+            weightAndHissStaggered<Isa, false> (c, counter);
+    }
+    else if constexpr (n == 2)
     {
         if (c.anyNonFinite)
             weightAndHissStereo<Isa, true> (c, counter);
@@ -282,6 +289,64 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
     hissState.lastWhite = lastWhite, hissState.highPassed = highPassed, hissState.delay1 = delay1, hissState.delay2 = delay2;
     hiss.endStereo (hissState);
 }
+
+#if defined(__AVX2__)
+// The stereo weighting and hiss of weightAndHissStereo with both weighting stages in one vector of
+// four: the shelf of sample k on both channels beside the high-pass of sample k - 1, so that one
+// instruction does the work of two and each lane still sees exactly its stage's operations. The
+// chunk's first shelf and last high-pass run alone, so the filters' state stays per stage.
+template <typename Isa, bool masked>
+void SqueezeEngine::weightAndHissStaggered (Chunk& c, uint64_t counter) noexcept
+{
+    using Wide = PassWide;
+    auto joined = [] (PassPair low, PassPair high) { return Wide { _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1) }; };
+    auto lowHalf = [] (Wide w) { return PassPair { _mm256_castpd256_pd128 (w.v) }; };
+    auto highHalf = [] (Wide w) { return PassPair { _mm256_extractf128_pd (w.v, 1) }; };
+
+    KWeighting& weighter = loudnessMatch.kWeighting();
+    auto weighting = weighter.beginStereo();
+    const auto wc = weighting.c;
+    const Wide b0 = joined (wc.b10, wc.b20), b1 = joined (wc.b11, wc.b21), b2 = joined (wc.b12, wc.b22);
+    const Wide a1 = joined (wc.a11, wc.a21), a2 = joined (wc.a12, wc.a22);
+    auto hissState = hiss.beginStereo();
+    const auto hc = hissState.c;
+    HissGenerator::Pair lastWhite = hissState.lastWhite, highPassed = hissState.highPassed;
+    HissGenerator::Pair delay1 = hissState.delay1, delay2 = hissState.delay2;
+    const uint64_t seed0 = hiss.channelSeed[0], seed1 = hiss.channelSeed[1];
+
+    const PassPair zero = PassPair::broadcast (0.0);
+    const int count = c.count;
+    const float* left = c.io[0];
+    const float* right = c.io[1];
+    auto input = [&] (int k)
+    {
+        const PassPair raw = PassPair::fromFloats (left[k], right[k]);
+        return masked ? raw & lessEqual (raw - raw, zero) : raw; // a non-finite sample counts as 0
+    };
+    auto store = [&c] (int k, PassPair y)
+    {
+        const PassPair squares = y * y;
+        c.weightedAt[k] = (squares.low() + squares.high()) * 0.5;
+    };
+
+    PassPair shelved = KWeighting::stage (wc.b10, wc.b11, wc.b12, wc.a11, wc.a12, input (0), weighting.s0, weighting.s1);
+    Wide d0 = joined (weighting.s0, weighting.s2), d1 = joined (weighting.s1, weighting.s3);
+    HissGenerator::nextStereo (hc, seed0, seed1, counter, lastWhite, highPassed, delay1, delay2).store (c.hissAt);
+    for (int k = 1; k < count; ++k)
+    {
+        counter += HissGenerator::counterStep;
+        const Wide y = KWeighting::stage (b0, b1, b2, a1, a2, joined (input (k), shelved), d0, d1);
+        shelved = lowHalf (y);
+        store (k - 1, highHalf (y));
+        HissGenerator::nextStereo (hc, seed0, seed1, counter, lastWhite, highPassed, delay1, delay2).store (c.hissAt + 2 * k);
+    }
+    weighting.s0 = lowHalf (d0), weighting.s1 = lowHalf (d1), weighting.s2 = highHalf (d0), weighting.s3 = highHalf (d1);
+    store (count - 1, KWeighting::stage (wc.b20, wc.b21, wc.b22, wc.a21, wc.a22, shelved, weighting.s2, weighting.s3));
+    weighter.endStereo (weighting);
+    hissState.lastWhite = lastWhite, hissState.highPassed = highPassed, hissState.delay1 = delay1, hissState.delay2 = delay2;
+    hiss.endStereo (hissState);
+}
+#endif
 
 // The hiss enters before the gain, so the make-up lifts it and the reduction pushes it down with
 // the drums.
