@@ -97,17 +97,26 @@ bool SqueezeEngine::makeUpsNearAnchor (Chunk& c) noexcept
 }
 
 // The squeeze glide, the part tracker and the detector envelope. A squeeze already on its target
-// stays there exactly: that pass leaves the glide out.
+// stays there exactly: that pass leaves the glide out. A chunk found all finite by the scan runs
+// without the per-sample tests for samples that are not.
 template <typename Isa, int n, bool gliding>
 void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
+{
+    c.anyNonFinite = scanInput<Isa, n> (c, r.inputPeak);
+    if (c.anyNonFinite)
+        trackAndDetectSamples<Isa, n, gliding, true> (c, r);
+    else
+        trackAndDetectSamples<Isa, n, gliding, false> (c, r);
+}
+
+template <typename Isa, int n, bool gliding, bool checked>
+void SqueezeEngine::trackAndDetectSamples (Chunk& c, Running& r) noexcept
 {
     // Working copies in locals: the compiler cannot keep members in registers across the stores
     // into the chunk's arrays.
     double smoothed = r.smoothed, detectorPower = r.detectorPower, env = r.envelope;
     PartTracker::Running tracking = partTracker.begin();
-    const PassPair signBit = PassPair::broadcast (-0.0);
-    PassPair peak = PassPair::broadcast (r.inputPeak);
-    bool anyNewPart = false, anyNonFinite = false;
+    bool anyNewPart = false;
     for (int k = 0; k < c.count; ++k)
     {
         if constexpr (gliding)
@@ -120,9 +129,8 @@ void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
 
         // The tracker sees the plain mean square (and drops it when not finite); the detector
         // counts a non-finite sample as 0 so it never holds a NaN.
-        const MeanSquares m = meanSquares<Isa, n> (c, k, peak, signBit);
-        anyNonFinite = anyNonFinite || m.anyNonFinite;
-        const bool newPart = partTracker.add (tracking, m.all);
+        const MeanSquares m = meanSquares<Isa, n, checked> (c, k);
+        const bool newPart = partTracker.add<checked> (tracking, m.all);
         c.newPartAt[k] = newPart;
         anyNewPart = anyNewPart || newPart;
         c.partAt[k] = tracking.smoothedPartDb;
@@ -137,36 +145,89 @@ void SqueezeEngine::trackAndDetect (Chunk& c, Running& r) noexcept
         c.levelAt[k] = std::max (1e-15, env);
     }
     partTracker.end (tracking);
-    r.inputPeak = std::max (peak.low(), peak.high());
     c.anyNewPart = anyNewPart;
-    c.anyNonFinite = anyNonFinite;
     r.smoothed = smoothed, r.detectorPower = detectorPower, r.envelope = env;
 }
 
-template <typename Isa, int n, typename Peak>
-SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept
+// The chunk's input peak and whether it holds a sample that is not finite; stereo also widens the
+// samples into pairs for the passes that follow. The peak takes the magnitudes (sign bits cleared)
+// and keeps its value where a sample is a NaN, in whatever order it meets them.
+template <typename Isa, int n>
+bool SqueezeEngine::scanInput (Chunk& c, double& inputPeak) noexcept
 {
-    // The peak takes the magnitudes (sign bits cleared); the vector max keeps it where one is a NaN.
+    const PassPair signBit = PassPair::broadcast (-0.0), zero = PassPair::broadcast (0.0);
+    PassPair peak = PassPair::broadcast (inputPeak);
+    PassPair finite = lessEqual (zero, zero);
+    int k = 0;
     if constexpr (n == 2)
     {
-        const PassPair x = Peak::fromFloats (c.io[0][k], c.io[1][k]);
-        peak = max (clearWhere (signBit, x), peak);
+#if defined(__AVX2__)
+        // Four frames at a time; x - x is +0 for a finite float and a NaN for any other.
+        const __m128 floatSign = _mm_set1_ps (-0.0f);
+        __m128 peaks = _mm_setzero_ps(), nonFinite = _mm_setzero_ps();
+        for (; k + 4 <= c.count; k += 4)
+        {
+            const __m128 left = _mm_loadu_ps (c.io[0] + k), right = _mm_loadu_ps (c.io[1] + k);
+            peaks = _mm_max_ps (_mm_andnot_ps (floatSign, left), peaks);
+            peaks = _mm_max_ps (_mm_andnot_ps (floatSign, right), peaks);
+            nonFinite = _mm_or_ps (nonFinite, _mm_or_ps (_mm_sub_ps (left, left), _mm_sub_ps (right, right)));
+            _mm256_store_pd (c.inputAt + 2 * k, _mm256_cvtps_pd (_mm_unpacklo_ps (left, right)));
+            _mm256_store_pd (c.inputAt + 2 * k + 4, _mm256_cvtps_pd (_mm_unpackhi_ps (left, right)));
+        }
+        const __m128 highest = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
+        const float peakFloat = std::max (_mm_cvtss_f32 (highest), _mm_cvtss_f32 (_mm_shuffle_ps (highest, highest, 1)));
+        peak = max (PassPair::broadcast (peakFloat), peak);
+        if (_mm_movemask_ps (_mm_cmpunord_ps (nonFinite, nonFinite)) != 0)
+            finite = zero;
+#endif
+        for (; k < c.count; ++k)
+        {
+            const PassPair x = PassPair::fromFloats (c.io[0][k], c.io[1][k]);
+            x.store (c.inputAt + 2 * k);
+            peak = max (clearWhere (signBit, x), peak);
+            finite = finite & lessEqual (x - x, zero);
+        }
+    }
+    else
+    {
+        for (; k + 1 < c.count; k += 2)
+        {
+            const PassPair x = PassPair::fromFloats (c.io[0][k], c.io[0][k + 1]);
+            peak = max (clearWhere (signBit, x), peak);
+            finite = finite & lessEqual (x - x, zero);
+        }
+        if (k < c.count)
+        {
+            const PassPair x = PassPair::broadcast (c.io[0][k]);
+            peak = max (clearWhere (signBit, x), peak);
+            finite = finite & lessEqual (x - x, zero);
+        }
+    }
+    inputPeak = std::max (peak.low(), peak.high());
+    return ! allLanes (finite);
+}
+
+template <typename Isa, int n, bool checked>
+SqueezeEngine::MeanSquares SqueezeEngine::meanSquares (const Chunk& c, int k) noexcept
+{
+    if constexpr (n == 2)
+    {
+        const PassPair x = PassPair::load (c.inputAt + 2 * k);
         const PassPair squares = x * x;
         const double sum = squares.low() + squares.high();
-        if (sum - sum == 0.0)
-            return { sum / n, sum / n, false };
+        if (! checked || sum - sum == 0.0)
+            return { sum / n, sum / n };
         // A channel not finite: only the finite ones count.
         const PassPair finite = squares & lessEqual (x - x, PassPair::broadcast (0.0));
-        return { sum / n, (finite.low() + finite.high()) / n, true };
+        return { sum / n, (finite.low() + finite.high()) / n };
     }
     else
     {
         const double x = c.io[0][k];
-        peak = max (clearWhere (signBit, Peak::broadcast (x)), peak);
         const double square = x * x;
-        if (square - square == 0.0)
-            return { square, square, false };
-        return { square, 0.0, true };
+        if (! checked || square - square == 0.0)
+            return { square, square };
+        return { square, 0.0 };
     }
 }
 
@@ -272,11 +333,9 @@ void SqueezeEngine::weightAndHissStereo (Chunk& c, uint64_t counter) noexcept
 
     const PassPair zero = PassPair::broadcast (0.0);
     const int count = c.count;
-    const float* left = c.io[0];
-    const float* right = c.io[1];
     for (int k = 0; k < count; ++k, counter += HissGenerator::counterStep)
     {
-        const PassPair raw = PassPair::fromFloats (left[k], right[k]);
+        const PassPair raw = PassPair::load (c.inputAt + 2 * k);
         // A non-finite sample counts as 0 (a chunk of finite ones needs no mask).
         const PassPair x = masked ? raw & lessEqual (raw - raw, zero) : raw;
         const PassPair y = KWeighting::weightStereo (wc, x, s0, s1, s2, s3);
@@ -316,11 +375,9 @@ void SqueezeEngine::weightAndHissStaggered (Chunk& c, uint64_t counter) noexcept
 
     const PassPair zero = PassPair::broadcast (0.0);
     const int count = c.count;
-    const float* left = c.io[0];
-    const float* right = c.io[1];
-    auto input = [&] (int k)
+    auto input = [&c, zero] (int k)
     {
-        const PassPair raw = PassPair::fromFloats (left[k], right[k]);
+        const PassPair raw = PassPair::load (c.inputAt + 2 * k);
         return masked ? raw & lessEqual (raw - raw, zero) : raw; // a non-finite sample counts as 0
     };
     auto store = [&c] (int k, PassPair y)
