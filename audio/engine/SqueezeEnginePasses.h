@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 // The AVX2 unit takes every inline helper into its passes: an out-of-line copy compiled there
 // could stand in for the baseline's at link time and run on a processor without AVX2.
@@ -412,9 +416,35 @@ void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noex
 {
     if constexpr (n == 2)
     {
+        int k = 0;
+#if defined(__SSE2__)
+        // Four frames at a time: the hiss pairs parted into channels, the gain taken where active.
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+        const __m128i none = _mm_setzero_si128();
+        __m128 peaks4 = _mm_set1_ps (r.outputPeak);
+        for (; k + 4 <= c.count; k += 4)
+        {
+            const __m128 hiss01 = _mm_load_ps (c.hissAt + 2 * k), hiss23 = _mm_load_ps (c.hissAt + 2 * k + 4);
+            const __m128 left = _mm_add_ps (_mm_loadu_ps (c.io[0] + k), _mm_shuffle_ps (hiss01, hiss23, _MM_SHUFFLE (2, 0, 2, 0)));
+            const __m128 right = _mm_add_ps (_mm_loadu_ps (c.io[1] + k), _mm_shuffle_ps (hiss01, hiss23, _MM_SHUFFLE (3, 1, 3, 1)));
+            int32_t flags;
+            std::memcpy (&flags, c.activeAt + k, sizeof (flags));
+            const __m128i flagLanes = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (flags), none), none);
+            const __m128 active = _mm_castsi128_ps (_mm_cmpgt_epi32 (flagLanes, none));
+            const __m128 gain = _mm_loadu_ps (c.gainAt + k);
+            auto gained = [active, gain] (__m128 y) { return _mm_or_ps (_mm_and_ps (active, _mm_mul_ps (y, gain)), _mm_andnot_ps (active, y)); };
+            const __m128 outLeft = gained (left), outRight = gained (right);
+            _mm_storeu_ps (c.io[0] + k, outLeft);
+            _mm_storeu_ps (c.io[1] + k, outRight);
+            peaks4 = _mm_max_ps (_mm_andnot_ps (signBit, outLeft), peaks4); // a NaN keeps the peak
+            peaks4 = _mm_max_ps (_mm_andnot_ps (signBit, outRight), peaks4);
+        }
+        const __m128 halves = _mm_max_ps (peaks4, _mm_movehl_ps (peaks4, peaks4));
+        r.outputPeak = std::max (_mm_cvtss_f32 (halves), _mm_cvtss_f32 (_mm_shuffle_ps (halves, halves, 1)));
+#endif
         using Floats = HissGenerator::Pair;
         Floats peaks = Floats::broadcast (r.outputPeak);
-        for (int k = 0; k < c.count; ++k)
+        for (; k < c.count; ++k)
         {
             Floats y = Floats::pair (c.io[0][k], c.io[1][k]) + Floats::load (c.hissAt + 2 * k);
             if (c.activeAt[k])
