@@ -70,7 +70,7 @@ public:
     static Pair nextStereo (const Coefficients<Pair>& c, uint64_t seed0, uint64_t seed1, uint64_t counter, Pair& lastWhite,
                             Pair& highPassed, Pair& delay1, Pair& delay2) noexcept
     {
-        const Pair top = Pair::fromIntegers (static_cast<int> (mix (counter + seed0) >> 40), static_cast<int> (mix (counter + seed1) >> 40));
+        const Pair top = Pair::fromIntegers (static_cast<int> (mixTop24 (counter + seed0)), static_cast<int> (mixTop24 (counter + seed1)));
         return filtered (c, whiteFrom (top), lastWhite, highPassed, delay1, delay2);
     }
 
@@ -80,6 +80,15 @@ public:
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
+    }
+
+    /** mix (z) >> 40 without mix's last step: its shift by 31 brings no bit above 32, so the
+        exclusive or leaves the top 24 as they are. */
+    static constexpr uint32_t mixTop24 (uint64_t z) noexcept
+    {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return static_cast<uint32_t> (z >> 40);
     }
 
     uint64_t channelSeed[2] {};
@@ -109,7 +118,7 @@ private:
 
     float white (int channel, uint64_t counter) const noexcept
     {
-        return whiteFrom (static_cast<float> (mix (counter + channelSeed[channel]) >> 40));
+        return whiteFrom (static_cast<float> (mixTop24 (counter + channelSeed[channel])));
     }
 
     template <typename T>

@@ -69,6 +69,17 @@ public:
         return weighted (c, x, s0, s1, s2, s3);
     }
 
+    /** One stage's output for x, its two delays d0 and d1 updated: every filter here is made of
+        exactly these operations. */
+    template <typename T>
+    static T stage (T b0, T b1, T b2, T a1, T a2, T x, T& d0, T& d1) noexcept
+    {
+        const T y = b0 * x + d0;
+        d0 = b1 * x - a1 * y + d1;
+        d1 = b2 * x - a2 * y;
+        return y;
+    }
+
     const BiquadCoefficients& shelfStage() const noexcept { return stage1; }
     const BiquadCoefficients& highPassStage() const noexcept { return stage2; }
     /** The two delays of each stage, per channel. */
@@ -90,13 +101,8 @@ private:
     template <typename T>
     static T weighted (const Coefficients<T>& c, T x, T& s0, T& s1, T& s2, T& s3) noexcept
     {
-        const T y1 = c.b10 * x + s0;
-        s0 = c.b11 * x - c.a11 * y1 + s1;
-        s1 = c.b12 * x - c.a12 * y1;
-        const T y2 = c.b20 * y1 + s2;
-        s2 = c.b21 * y1 - c.a21 * y2 + s3;
-        s3 = c.b22 * y1 - c.a22 * y2;
-        return y2;
+        const T y1 = stage (c.b10, c.b11, c.b12, c.a11, c.a12, x, s0, s1);
+        return stage (c.b20, c.b21, c.b22, c.a21, c.a22, y1, s2, s3);
     }
 
     BiquadCoefficients stage1;

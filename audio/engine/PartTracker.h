@@ -29,12 +29,17 @@ public:
     Running begin() const noexcept { return { windowSum, smoothedPartDb, partDb, windowCount }; }
     void end (const Running& r) noexcept { windowSum = r.windowSum, smoothedPartDb = r.smoothedPartDb, windowCount = r.windowCount; }
 
-    /** addSample on the running state. */
+    /** addSample on the running state; a caller that knows the value is finite can leave out
+        the test. */
+    template <bool mayBeNonFinite = true>
     bool add (Running& r, double meanSquare) noexcept
     {
         bool newPart = false;
 
-        r.windowSum += std::isfinite (meanSquare) ? meanSquare : 0.0;
+        if constexpr (mayBeNonFinite)
+            r.windowSum += std::isfinite (meanSquare) ? meanSquare : 0.0;
+        else
+            r.windowSum += meanSquare;
         if (++r.windowCount >= windowLength)
         {
             windowSum = r.windowSum, windowCount = r.windowCount;

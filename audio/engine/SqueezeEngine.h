@@ -83,6 +83,7 @@ private:
         bool steady = false, anyNewPart = false, anyNonFinite = false;
         alignas (32) double squeezeAt[chunkLength], partAt[chunkLength], levelAt[chunkLength], makeUpAt[chunkLength];
         alignas (32) double weightedAt[chunkLength], gainDbAt[chunkLength];
+        alignas (32) double inputAt[2 * chunkLength]; // stereo: the samples widened, in pairs
         alignas (32) float gainAt[chunkLength], hissAt[2 * chunkLength];
         bool newPartAt[chunkLength], activeAt[chunkLength];
     };
@@ -90,7 +91,6 @@ private:
     struct MeanSquares
     {
         double all, finite; // over the channels; finite counts a non-finite sample as 0
-        bool anyNonFinite;
     };
 
     // The per-sample passes, built once per instruction set (Isa is kernels::Isa of the unit that
@@ -99,8 +99,12 @@ private:
     void run (float* const* channels, int numSamples, int64_t position) noexcept;
     template <typename Isa, int numChannels, bool gliding>
     void trackAndDetect (Chunk& c, Running& r) noexcept;
-    template <typename Isa, int numChannels, typename Peak>
-    static MeanSquares meanSquares (const Chunk& c, int k, Peak& peak, Peak signBit) noexcept;
+    template <typename Isa, int numChannels, bool gliding, bool checked>
+    void trackAndDetectSamples (Chunk& c, Running& r) noexcept;
+    template <typename Isa, int numChannels>
+    static bool scanInput (Chunk& c, double& inputPeak) noexcept;
+    template <typename Isa, int numChannels, bool checked>
+    static MeanSquares meanSquares (const Chunk& c, int k) noexcept;
     template <typename Isa, bool holding>
     void reduceAndMatch (Chunk& c, Running& r) noexcept;
     template <typename Isa, bool holding>
@@ -109,6 +113,8 @@ private:
     void weightAndHiss (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, bool masked>
     void weightAndHissStereo (Chunk& c, uint64_t counter) noexcept;
+    template <typename Isa, bool masked>
+    void weightAndHissStaggered (Chunk& c, uint64_t counter) noexcept;
     template <typename Isa, int numChannels>
     void addHissAndGain (Chunk& c, Running& r, uint64_t counter) noexcept;
 

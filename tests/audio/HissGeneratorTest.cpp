@@ -101,6 +101,20 @@ TEST (HissGenerator, MixIsTheSplitMixFinaliser)
     EXPECT_EQ (HissGenerator::mix (0x9e3779b97f4a7c15ull), 0xe220a8397b1dcdafull);
 }
 
+// The white noise takes the top 24 bits by a shorter way; they must be the finaliser's, over
+// every bit pattern's reach (a walk of the counter, single bits, the extremes).
+TEST (HissGenerator, Top24AreTheFinalisersTopBits)
+{
+    std::vector<uint64_t> values { 0, ~0ull, 0x8000000000000000ull };
+    for (int bit = 0; bit < 64; ++bit)
+        values.push_back (1ull << bit);
+    uint64_t counter = 0x02ca302f01502f21ull;
+    for (int i = 0; i < 100000; ++i, counter += HissGenerator::counterStep)
+        values.push_back (counter);
+    for (const uint64_t z : values)
+        ASSERT_EQ (HissGenerator::mixTop24 (z), HissGenerator::mix (z) >> 40) << z;
+}
+
 TEST (HissGenerator, JumpContinuesAsIfRunningAllAlong)
 {
     for (const int64_t start : { int64_t { 48000 }, int64_t { 1 } << 40, int64_t { -20000 } })

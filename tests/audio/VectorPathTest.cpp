@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -146,6 +147,51 @@ TEST (VectorPaths, EngineOutputIsTheSameWithEveryKernelSet)
             EXPECT_EQ (wide.getMatchDb(), base.getMatchDb());
             EXPECT_NE (wide.getMatchDb(), 0.0);
         }
+}
+
+// Samples that are not finite, where the scan of a chunk meets them four frames at a time and
+// one by one (blocks of 37 leave a tail of one), in one channel or both: every kernel set gives
+// the plain one's output, peaks and match.
+TEST (VectorPaths, NonFiniteSamplesGiveTheSameResultWithEveryKernelSet)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Bad
+    {
+        int at;
+        bool left, right;
+        float value;
+    };
+    const Bad cases[] = { { 4096, true, false, nan }, { 4133, false, true, -inf }, { 9001, true, true, inf }, { 12000, true, false, nan } };
+    auto drums = drumsignal::make (rate, 1.0, 0.0, 7);
+    for (const Bad& bad : cases)
+        for (int i = bad.at; i < bad.at + 3; ++i)
+        {
+            if (bad.left)
+                drums.left[static_cast<size_t> (i)] = bad.value;
+            if (bad.right)
+                drums.right[static_cast<size_t> (i)] = bad.value;
+        }
+    for (int channels : { 1, 2 })
+        for (int block : { 512, 37 })
+            for (int laneWidth : lanewidths::available())
+            {
+                SCOPED_TRACE (testing::Message() << channels << " channels, blocks of " << block << ", lane width " << laneWidth);
+                SqueezeEngine wide = preparedEngine (laneWidth, 1.0), base = preparedEngine (1, 1.0);
+                auto a = drums, b = drums;
+                for (int done = 0; done + block <= static_cast<int> (a.left.size()); done += block)
+                {
+                    float* ca[2] = { a.left.data() + done, a.right.data() + done };
+                    float* cb[2] = { b.left.data() + done, b.right.data() + done };
+                    wide.process (ca, channels, block, done);
+                    base.process (cb, channels, block, done);
+                    ASSERT_EQ (wide.getBlockInputPeak(), base.getBlockInputPeak()) << done;
+                    ASSERT_EQ (wide.getBlockOutputPeak(), base.getBlockOutputPeak()) << done;
+                }
+                EXPECT_TRUE (bitEqual (a.left, b.left));
+                EXPECT_TRUE (bitEqual (a.right, b.right));
+                EXPECT_EQ (wide.getMatchDb(), base.getMatchDb());
+                EXPECT_GT (wide.getReductionDb(), 1.0);
+            }
 }
 
 // Stereo runs both channels' filters as lanes of one vector: the hiss must be exactly what
