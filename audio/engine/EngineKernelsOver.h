@@ -6,7 +6,7 @@
 #include "EngineKernels.h"
 #include "ExpLog.h"
 
-namespace engine
+namespace tessock::engine
 {
 namespace TESSOCK_LANES_ISA
 {
@@ -200,4 +200,4 @@ constexpr EngineKernels kernelsOfWidth() noexcept
     return { width, &decibels<L>, &gains<L>, &candidates<L>, &group };
 }
 } // namespace TESSOCK_LANES_ISA
-} // namespace engine
+} // namespace tessock::engine

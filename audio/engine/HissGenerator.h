@@ -7,6 +7,8 @@
 
 #include "Lanes.h"
 
+namespace tessock::engine
+{
 class HissGenerator
 {
 public:
@@ -133,3 +135,5 @@ private:
         return out * c.gain;
     }
 };
+
+} // namespace tessock::engine

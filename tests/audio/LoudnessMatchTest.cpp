@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+using tessock::engine::LoudnessMatch;
+
 namespace
 {
 LoudnessMatch prepared (double rate = 48000.0)

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+using tessock::engine::HissGenerator;
+using tessock::engine::LoudnessMatch;
+using tessock::engine::SqueezeEngine;
+
 namespace
 {
 constexpr double rate = 48000.0;

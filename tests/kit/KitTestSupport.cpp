@@ -2,6 +2,8 @@
 #include "KitTestSupport.h"
 #include <sstream>
 
+using tessock::toolsupport::StubProcessor;
+
 namespace kittest
 {
 namespace

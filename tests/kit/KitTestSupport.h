@@ -49,7 +49,7 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 3);
 std::string describe (juce::Colour c);
 
 /** A processor with a float "squeeze" (0..100, step 0.1, default 40) and a choice "mode" (A, B, C; default 1). */
-class TestProcessor : public StubProcessor
+class TestProcessor : public tessock::toolsupport::StubProcessor
 {
 public:
     TestProcessor();

@@ -6,6 +6,8 @@
 #include "kit/Properties.h"
 #include <gtest/gtest.h>
 
+using tessock::tessockArtSource;
+
 using namespace kittest;
 
 namespace

@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+using tessock::TessockAaxDescription;
+using tessock::TessockProcessor;
+using tessock::toolsupport::StubProcessor;
+
 namespace
 {
 #define TESSOCK_FLAG(name) (name + 0)

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <memory>
 
+using tessock::SqueezeParameterInfo;
+using tessock::TessockProcessor;
+using tessock::TessockStateReader;
+
 namespace
 {
 // Reports a playing transport at the position of the block being processed.
