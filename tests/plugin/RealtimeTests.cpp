@@ -18,11 +18,11 @@
 #define TESSOCK_COUNT_LOCKS 1
 #include <dlfcn.h>
 #include <pthread.h>
-
-using tessock::TessockProcessor;
 #else
 #define TESSOCK_COUNT_LOCKS 0
 #endif
+
+using tessock::TessockProcessor;
 
 namespace
 {
