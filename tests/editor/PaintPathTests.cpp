@@ -330,8 +330,11 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 {
     // Plumes and haze out, mid-dissolve and puffed, the lamp lit, at whole scales and with a margin
     // round the content.
-    for (auto [scale, width] : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
+    for (const auto& size : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
     {
+        // Named copies, not a structured binding: the paint lambda below captures them.
+        const float scale = size.first;
+        const int width = size.second;
         Rig rig (85.0f);
         auto& e = rig.e();
         e.setSize (width, 420);

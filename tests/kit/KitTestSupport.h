@@ -15,7 +15,7 @@ juce::MemoryBlock pngOf (const juce::Image& image);
 /** A w x h image filled with one colour. */
 juce::Image solid (int w, int h, juce::Colour colour);
 /** A horizontal strip of n cells, cell i filled with colourOf(i). */
-juce::Image strip (int cellWidth, int height, int n, std::function<juce::Colour (int)> colourOf);
+juce::Image strip (int cellWidth, int height, int n, const std::function<juce::Colour (int)>& colourOf);
 /** Cell colours that encode the index in the red channel. */
 juce::Colour indexColour (int i);
 
