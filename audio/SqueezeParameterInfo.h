@@ -2,6 +2,8 @@
 // range, step, default and the knob's sweep. Free of JUCE so the scene model may use it too.
 #pragma once
 
+namespace tessock
+{
 struct SqueezeParameterInfo
 {
     static constexpr const char* id = "squeeze";
@@ -21,3 +23,5 @@ struct SqueezeParameterInfo
 
 static_assert (SqueezeParameterInfo::halfSweepDegrees == 135.0f && SqueezeParameterInfo::sweepStartInPi == 1.25f
                && SqueezeParameterInfo::sweepEndInPi == 2.75f);
+
+} // namespace tessock

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tessock
+{
 namespace
 {
 const juce::Identifier noiseSeedId { "noiseSeed" };
@@ -98,7 +100,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createPara
 
 float TessockProcessor::typicalMakeUpDb (float rawSqueeze) noexcept
 {
-    return (float) SqueezeEngine::makeUpDb (rawSqueeze / 100.0f, -18.0);
+    return (float) engine::SqueezeEngine::makeUpDb (rawSqueeze / 100.0f, -18.0);
 }
 
 void TessockProcessor::giveEngineSqueeze()
@@ -197,7 +199,7 @@ bool TessockProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* TessockProcessor::createEditor()
 {
-    return new TessockEditor (*this);
+    return new editor::TessockEditor (*this);
 }
 
 bool TessockProcessor::hasEditor() const { return true; }
@@ -404,7 +406,10 @@ uint64_t TessockProcessor::getOrCreateNoiseSeed()
     return seed;
 }
 
+} // namespace tessock
+
+// The plug-in's entry point, which the JUCE wrappers look up unqualified.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TessockProcessor();
+    return new tessock::TessockProcessor();
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tessock
+{
 class TessockProcessor : public juce::AudioProcessor
 {
 public:
@@ -84,7 +86,7 @@ private:
     int64_t blockPosition (int numSamples);
 
     std::atomic<float>* squeezeValue = nullptr;
-    SqueezeEngine engine;
+    engine::SqueezeEngine engine;
 
     int64_t blockStartSample = 0;
     int64_t nextBlockSample = 0;
@@ -100,3 +102,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockProcessor)
 };
+
+} // namespace tessock

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessock
+{
 namespace
 {
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -288,3 +290,5 @@ double TessockStateReader::number (const juce::XmlElement& element, const juce::
 
     return value;
 }
+
+} // namespace tessock

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace tessock
+{
 struct TessockStateReader
 {
     // The document inside the wrapping of copyXmlToBinary, or nothing when the bytes are not
@@ -24,3 +26,5 @@ struct TessockStateReader
     static constexpr int maximumTextBytes = 64 * 1024;
     static constexpr int maximumDepth = 32;
 };
+
+} // namespace tessock

@@ -3,4 +3,8 @@
 
 #include "kit/ArtSource.h"
 
+namespace tessock
+{
 const zell::ArtSource& tessockArtSource();
+
+} // namespace tessock

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace tessock::editor
+{
 namespace
 {
 // The pictures whose presence decides the scene face.
@@ -33,7 +35,7 @@ TessockEditor::TessockEditor (TessockProcessor& p, const zell::ArtSource& source
       processor (p),
       knob (p.parameters, SqueezeParameterInfo::id, SqueezeParameterInfo::name),
       scene (artSet.layout),
-      pixels (tessockpixels::PixelKernels::widest (! cpudispatch::wideVectors())),
+      pixels (pixels::PixelKernels::widest (! kernels::cpudispatch::wideVectors())),
       compositor (*this, scene, pixels)
 {
     knob.slider.setHelpText (knobHelp);
@@ -309,3 +311,5 @@ void TessockEditor::Timed::timerCallback()
     if (callback)
         callback();
 }
+
+} // namespace tessock::editor

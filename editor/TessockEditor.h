@@ -21,6 +21,8 @@
 #include <optional>
 #include <vector>
 
+namespace tessock::editor
+{
 class TessockEditor : public zell::EditorBase
 {
 public:
@@ -223,10 +225,12 @@ private:
     SceneModel scene;
     double lastTickMs = 0.0;
     // The pixel kernels of the widest lanes this processor runs, chosen once.
-    const tessockpixels::PixelKernels& pixels;
+    const pixels::PixelKernels& pixels;
     // The cached scene and the frame; it reads the scene's state.
     SceneCompositor compositor;
     Timed ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessockEditor)
 };
+
+} // namespace tessock::editor

@@ -5,6 +5,8 @@
 #include "kit/Fonts.h"
 #include "kit/Palette.h"
 
+namespace tessock::editor
+{
 namespace
 {
 const juce::Colour paper (0xffe5d5b7), ink (0xff2b1d12), refusedInk (0xffa3261b);
@@ -267,3 +269,5 @@ void TessockEditor::closeValueEntry (bool takeValue)
             dial.hideFocusOutline();
     }
 }
+
+} // namespace tessock::editor

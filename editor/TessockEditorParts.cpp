@@ -4,6 +4,8 @@
 
 #include "kit/Palette.h"
 
+namespace tessock::editor
+{
 namespace
 {
 const juce::Colour lampAmber (0xffc79a52);
@@ -119,3 +121,5 @@ void TessockEditor::SepiaLook::drawRotarySlider (juce::Graphics& g, int x, int y
     g.setColour (zell::Palette::text);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
 }
+
+} // namespace tessock::editor

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 namespace
 {
 int roundHalfEven (float value) { return (int) std::nearbyint (value); }
@@ -91,3 +93,5 @@ void TessockEditor::tickPlain (float dt)
     glow.setLevel (juce::jlimit (0.0f, 1.0f, std::pow (juce::jlimit (0.0f, 1.0f, plainHeldDb / 12.0f), 0.6f)));
     announceLight (plainHeldDb);
 }
+
+} // namespace tessock::editor

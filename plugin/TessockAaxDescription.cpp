@@ -1,6 +1,8 @@
 // Builds the AAX description from the processor and the plug-in settings.
 #include "plugin/TessockAaxDescription.h"
 
+namespace tessock
+{
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -133,3 +135,5 @@ TessockAaxDescription TessockAaxDescription::describe (juce::AudioProcessor& pro
 
     return description;
 }
+
+} // namespace tessock

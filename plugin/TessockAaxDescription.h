@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace tessock
+{
 struct TessockAaxDescription
 {
     // AAX's stem formats, in the order the client offers them to the processor.
@@ -76,3 +78,5 @@ struct TessockAaxDescription
 
     static TessockAaxDescription describe (juce::AudioProcessor& processor);
 };
+
+} // namespace tessock

@@ -7,6 +7,8 @@
 
 #include "Lanes.h"
 
+namespace tessock::engine
+{
 namespace
 {
 /** First candidate whose target reduction is above 0 at this level (candidates::padded if none),
@@ -140,3 +142,5 @@ void CandidateBank::clearSums() noexcept
     std::fill (std::begin (sum), std::end (sum), 0.0);
     zeroPrefix = candidates::padded;
 }
+
+} // namespace tessock::engine

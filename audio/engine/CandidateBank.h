@@ -7,6 +7,8 @@
 #include "Candidates.h"
 #include "EngineKernels.h"
 
+namespace tessock::engine
+{
 class CandidateBank
 {
 public:
@@ -53,3 +55,5 @@ private:
     const engine::EngineKernels* kernels = &engine::engineKernels (1);
     CandidateGroup group;
 };
+
+} // namespace tessock::engine

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace tessock::engine
+{
 namespace
 {
 using candidates::dbToNeper;
@@ -151,3 +153,5 @@ void CandidateGroup::end (double* reductionDb) noexcept
         writeReductions (groupLow, top, reductionDb);
     grouped = false;
 }
+
+} // namespace tessock::engine

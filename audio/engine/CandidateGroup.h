@@ -9,6 +9,8 @@
 #include "Candidates.h"
 #include "EngineKernels.h"
 
+namespace tessock::engine
+{
 class CandidateGroup
 {
 public:
@@ -67,3 +69,5 @@ private:
     alignas (16) double shareOf[candidates::stepLength + 1][maxOrder + 1] {};
     double topRatio[candidates::count] {}; // exp(-c R_i) / exp(-c R_top) without the spread
 };
+
+} // namespace tessock::engine

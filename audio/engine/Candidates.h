@@ -6,7 +6,7 @@
 
 #include "SqueezeCurve.h"
 
-namespace candidates
+namespace tessock::engine::candidates
 {
 inline constexpr int count = 19;
 /** The per-sample arrays carry one spare lane so candidates go through in groups of four. */
@@ -25,4 +25,4 @@ alignas (32) inline constexpr std::array<double, padded> offsetTable = [] {
 }();
 inline constexpr const double* offsetDb = offsetTable.data();
 inline constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10: 10^(-R/10) = exp(-R dbToNeper)
-} // namespace candidates
+} // namespace tessock::engine::candidates

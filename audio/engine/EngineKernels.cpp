@@ -3,7 +3,7 @@
 
 #include "CpuDispatch.h"
 
-namespace engine
+namespace tessock::engine
 {
 extern const EngineKernels plainKernels;
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -26,6 +26,6 @@ const EngineKernels& engineKernels (int laneWidth) noexcept
 
 const EngineKernels& chosenEngineKernels() noexcept
 {
-    return engineKernels (cpudispatch::laneWidth());
+    return engineKernels (kernels::cpudispatch::laneWidth());
 }
-} // namespace engine
+} // namespace tessock::engine

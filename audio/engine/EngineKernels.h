@@ -2,7 +2,7 @@
 // same templates. An engine picks its set once, at prepare.
 #pragma once
 
-namespace engine
+namespace tessock::engine
 {
 /** The candidates' smoothed reductions and this step's sums, with the constants of their smoothing. */
 struct CandidateRun
@@ -49,4 +49,4 @@ const EngineKernels& engineKernels (int laneWidth) noexcept;
 
 /** The set for the processor, within the dispatch's cap. */
 const EngineKernels& chosenEngineKernels() noexcept;
-} // namespace engine
+} // namespace tessock::engine

@@ -7,7 +7,7 @@
 #include "EngineKernels.h"
 #include "ExpLog.h"
 
-namespace engine
+namespace tessock::engine
 {
 namespace TESSOCK_LANES_ISA
 {
@@ -388,4 +388,4 @@ constexpr EngineKernels kernelsOfWidth() noexcept
     return { width, &decibels<L>, &gains<L>, &candidates<L>, &group, &groupWithCandidates<L> };
 }
 } // namespace TESSOCK_LANES_ISA
-} // namespace engine
+} // namespace tessock::engine

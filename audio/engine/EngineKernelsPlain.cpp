@@ -2,8 +2,8 @@
 #define TESSOCK_LANES_PLAIN 1
 #include "EngineKernelsOver.h"
 
-namespace engine
+namespace tessock::engine
 {
 extern const EngineKernels plainKernels;
 const EngineKernels plainKernels = plain::kernelsOfWidth<1>();
-} // namespace engine
+} // namespace tessock::engine

@@ -1,8 +1,8 @@
 // The block loops four lanes at a time; compiled with -mavx2 and run only where the processor has it.
 #include "EngineKernelsOver.h"
 
-namespace engine
+namespace tessock::engine
 {
 extern const EngineKernels quadKernels;
 const EngineKernels quadKernels = avx2::kernelsOfWidth<4>();
-} // namespace engine
+} // namespace tessock::engine

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace tessock::engine
+{
 void HissGenerator::design (double fs)
 {
     constexpr double pi = 3.141592653589793;
@@ -71,3 +73,5 @@ void HissGenerator::sync (int64_t position, int numChannels)
     }
     syncedChannels = numChannels;
 }
+
+} // namespace tessock::engine

@@ -7,6 +7,8 @@
 
 #include "Lanes.h"
 
+namespace tessock::engine
+{
 class HissGenerator
 {
 public:
@@ -142,3 +144,5 @@ private:
         return out * c.gain;
     }
 };
+
+} // namespace tessock::engine

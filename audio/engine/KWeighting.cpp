@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace tessock::engine
+{
 namespace kweighting
 {
 BiquadCoefficients shelf (double rate)
@@ -44,3 +46,5 @@ void KWeighting::design (double rate)
         for (auto& value : channel)
             value = 0.0;
 }
+
+} // namespace tessock::engine

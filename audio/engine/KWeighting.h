@@ -5,6 +5,8 @@
 
 #include "Lanes.h"
 
+namespace tessock::engine
+{
 struct BiquadCoefficients
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
@@ -109,3 +111,5 @@ private:
     BiquadCoefficients stage2;
     double filterState[2][4] {};
 };
+
+} // namespace tessock::engine

@@ -10,6 +10,8 @@
 #include "ExpLog.h"
 #include "OnePole.h"
 
+namespace tessock::engine
+{
 void LoudnessMatch::prepare (double rate)
 {
     sampleRate = rate;
@@ -174,3 +176,5 @@ void LoudnessMatch::restore (float savedMatchDb) noexcept
     matchDb = std::clamp (static_cast<double> (savedMatchDb), -12.0, 12.0);
     reset (matchDb);
 }
+
+} // namespace tessock::engine

@@ -10,6 +10,8 @@
 #include "Candidates.h"
 #include "KWeighting.h"
 
+namespace tessock::engine
+{
 class LoudnessMatch
 {
 public:
@@ -134,3 +136,5 @@ private:
     int lossPairIndex = -1; // the candidates whose losses lossPairDb holds, -1 for none
     double lossPairDb[2] {};
 };
+
+} // namespace tessock::engine

@@ -3,7 +3,11 @@
 
 #include <cmath>
 
+namespace tessock::engine
+{
 inline double onePoleCoefficient (double seconds, double sampleRate)
 {
     return -std::expm1 (-1.0 / (seconds * sampleRate));
 }
+
+} // namespace tessock::engine

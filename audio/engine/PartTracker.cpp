@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tessock::engine
+{
 void PartTracker::prepare (double sampleRate)
 {
     smoothCoef = onePoleCoefficient (0.5, sampleRate);
@@ -56,3 +58,5 @@ void PartTracker::restore (float levelDb, double seconds) noexcept
     partPower = std::pow (10.0, level / 10.0);
     partSeconds = std::min (seconds, 10.0);
 }
+
+} // namespace tessock::engine

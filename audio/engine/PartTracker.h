@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace tessock::engine
+{
 class PartTracker
 {
 public:
@@ -74,3 +76,5 @@ public:
 private:
     bool completeWindow() noexcept;
 };
+
+} // namespace tessock::engine

@@ -1,7 +1,7 @@
 // The squeeze's compressor curve: where its threshold goes and how hard the reduction bites.
 #pragma once
 
-namespace curve
+namespace tessock::engine::curve
 {
 /** How far the threshold falls below 0 dB at full squeeze: at squeeze s it sits at -thresholdRangeDb s. */
 inline constexpr double thresholdRangeDb = 36.0;
@@ -15,4 +15,4 @@ inline constexpr double gridDb = 2.0;
 inline constexpr double reductionPerStepDb = gridDb * reductionSlope;
 
 static_assert (reductionSlope == 0.75 && reductionPerStepDb == 1.5);
-} // namespace curve
+} // namespace tessock::engine::curve

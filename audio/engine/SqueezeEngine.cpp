@@ -9,6 +9,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace tessock::engine
+{
 namespace
 {
 
@@ -223,3 +225,5 @@ void SqueezeEngine::gains (double* gainDb, float* gain, int count) const noexcep
         gainDb[k] = 0.0; // spare lanes of the last group
     kernels->gains (gainDb, gain, padded);
 }
+
+} // namespace tessock::engine

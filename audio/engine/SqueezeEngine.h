@@ -10,6 +10,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace tessock::engine
+{
 class SqueezeEngine
 {
 public:
@@ -159,3 +161,5 @@ private:
     const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
     const Passes* passes = &baselinePasses;                             // chosen at prepare
 };
+
+} // namespace tessock::engine

@@ -15,6 +15,8 @@
 #include <immintrin.h>
 #endif
 
+namespace tessock::engine
+{
 // The AVX2 unit takes every inline helper into its passes: an out-of-line copy compiled there
 // could stand in for the baseline's at link time and run on a processor without AVX2.
 #if defined(__AVX2__)
@@ -479,3 +481,5 @@ void SqueezeEngine::addHissAndGain (Chunk& c, Running& r, uint64_t counter) noex
 /** The passes of this unit's instruction set. */
 #define TESSOCK_DEFINE_PASSES(name) \
     const SqueezeEngine::Passes SqueezeEngine::name { &SqueezeEngine::run<kernels::Isa, 1>, &SqueezeEngine::run<kernels::Isa, 2> }
+
+} // namespace tessock::engine

@@ -3,4 +3,8 @@
 // in the baseline passes.
 #include "SqueezeEnginePasses.h"
 
+namespace tessock::engine
+{
 TESSOCK_DEFINE_PASSES (widePasses);
+
+} // namespace tessock::engine

@@ -3,12 +3,14 @@
 
 #include "CpuDispatch.h"
 
+namespace tessock::engine
+{
 TESSOCK_DEFINE_PASSES (baselinePasses);
 
 const SqueezeEngine::Passes& SqueezeEngine::chosenPasses() noexcept
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (cpudispatch::wideVectors())
+    if (kernels::cpudispatch::wideVectors())
         return widePasses;
 #endif
     return baselinePasses;
@@ -32,3 +34,4 @@ void SqueezeEngine::process (float* const* channels, int numChannels, int numSam
         (this->*passes->stereo) (channels, numSamples, position);
 }
 
+} // namespace tessock::engine

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace tessock::kernels
+{
 namespace
 {
 std::atomic<int> widthCap { 4 };
@@ -42,3 +44,5 @@ void cpudispatch::forceBaseline (bool force) noexcept
 {
     limitLaneWidth (force ? 2 : 4);
 }
+
+} // namespace tessock::kernels

@@ -2,7 +2,7 @@
 // else 1), capped for tests and measurements. Read when an engine or editor is prepared, not per block.
 #pragma once
 
-namespace cpudispatch
+namespace tessock::kernels::cpudispatch
 {
 /** 4, 2 or 1: the widest lanes the processor runs, within the cap. */
 int laneWidth() noexcept;
@@ -19,4 +19,4 @@ int laneWidthLimit() noexcept;
 
 /** Caps the width at 2 (the baseline x86-64 path) or lifts the cap. */
 void forceBaseline (bool force) noexcept;
-} // namespace cpudispatch
+} // namespace tessock::kernels::cpudispatch

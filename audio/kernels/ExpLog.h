@@ -8,7 +8,7 @@
 #include "KernelTables.h"
 #include "Lanes.h"
 
-namespace kernels
+namespace tessock::kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
@@ -168,4 +168,4 @@ inline L decibelsOf (L x) noexcept
     return L::broadcast (4.3429448190325175) * logPositive (x); // 10 / ln 10
 }
 } // namespace TESSOCK_LANES_ISA
-} // namespace kernels
+} // namespace tessock::kernels

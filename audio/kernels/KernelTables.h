@@ -2,7 +2,7 @@
 // any static initialiser runs.
 #pragma once
 
-namespace kernels::tables
+namespace tessock::kernels::tables
 {
 // The tables keep their columns.
 // clang-format off
@@ -146,4 +146,4 @@ inline constexpr LogTable logTable { {
         0x1.0000000000000p-1,
 } };
 // clang-format on
-} // namespace kernels::tables
+} // namespace tessock::kernels::tables

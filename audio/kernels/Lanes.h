@@ -19,7 +19,7 @@
 #define TESSOCK_LANES_ISA plain
 #endif
 
-namespace kernels
+namespace tessock::kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
@@ -149,7 +149,7 @@ struct Lanes<float, N>
     friend Lanes max (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x > y ? x : y; }); }
 };
 } // namespace TESSOCK_LANES_ISA
-} // namespace kernels
+} // namespace tessock::kernels
 
 #if defined(__SSE2__) && ! defined(TESSOCK_LANES_PLAIN)
 #include "LanesSse2.h"

@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-namespace kernels
+namespace tessock::kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
@@ -66,4 +66,4 @@ struct Lanes<double, 4>
     }
 };
 } // namespace TESSOCK_LANES_ISA
-} // namespace kernels
+} // namespace tessock::kernels

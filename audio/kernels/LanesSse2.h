@@ -3,7 +3,7 @@
 
 #include <emmintrin.h>
 
-namespace kernels
+namespace tessock::kernels
 {
 inline namespace TESSOCK_LANES_ISA
 {
@@ -84,4 +84,4 @@ struct Lanes<float, 2>
     friend Lanes max (Lanes a, Lanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
 };
 } // namespace TESSOCK_LANES_ISA
-} // namespace kernels
+} // namespace tessock::kernels

@@ -6,6 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+using tessock::TessockProcessor;
+using tessock::editor::TessockEditor;
+using tessock::tessockArtSource;
+using tessock::toolsupport::artWithout;
+
 using namespace editortest;
 
 namespace
@@ -100,8 +105,8 @@ void activeSecond (benchmark::State& state)
     // Argument 3: with the pointer resting on the dial, so the value tag shows and follows the sweeps.
     struct Baseline
     {
-        explicit Baseline (bool on) { cpudispatch::forceBaseline (on); }
-        ~Baseline() { cpudispatch::forceBaseline (false); }
+        explicit Baseline (bool on) { tessock::kernels::cpudispatch::forceBaseline (on); }
+        ~Baseline() { tessock::kernels::cpudispatch::forceBaseline (false); }
     } baseline (state.range (0) == 2);
     Rig rig (95.0f, state.range (0) == 1 ? artWithoutHazeLayout() : tessockArtSource());
     auto& e = rig.e();

@@ -12,6 +12,8 @@
 #include <xmmintrin.h>
 #include <pmmintrin.h>
 
+using tessock::engine::SqueezeEngine;
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -27,7 +29,7 @@ struct FlushDenormals
 
 void run (benchmark::State& state, double squeeze, bool silent, int laneWidth = 4)
 {
-    cpudispatch::limitLaneWidth (laneWidth);
+    tessock::kernels::cpudispatch::limitLaneWidth (laneWidth);
     FlushDenormals flush;
     const auto source = silent ? drumsignal::Stereo { std::vector<float> (static_cast<size_t> (rate * 8), 0.0f),
                                                       std::vector<float> (static_cast<size_t> (rate * 8), 0.0f) }
@@ -62,7 +64,7 @@ void run (benchmark::State& state, double squeeze, bool silent, int laneWidth = 
     state.SetItemsProcessed (static_cast<int64_t> (frames));
     state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
-    cpudispatch::limitLaneWidth (4);
+    tessock::kernels::cpudispatch::limitLaneWidth (4);
 }
 
 void BM_EngineSilence (benchmark::State& state) { run (state, 0.4, true); }

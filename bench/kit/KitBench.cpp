@@ -5,6 +5,8 @@
 #include "kit/LookAndFeel.h"
 #include <benchmark/benchmark.h>
 
+using tessock::tessockArtSource;
+
 namespace
 {
 void buildProductStore (benchmark::State& state)

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+using tessock::TessockProcessor;
+using tessock::engine::SqueezeEngine;
+
 namespace
 {
 class MovingPlayHead : public juce::AudioPlayHead

@@ -1,7 +1,7 @@
 // The hand-lettered digits: strokes in a glyph box one cap height tall (y down, 0 at the top).
 #include "editor/compositor/HandLettering.h"
 
-namespace handlettering
+namespace tessock::editor::handlettering
 {
 namespace
 {
@@ -104,4 +104,4 @@ juce::Path letter (const juce::String& text, float capHeight)
     ink.setUsingNonZeroWinding (true);
     return ink;
 }
-} // namespace handlettering
+} // namespace tessock::editor::handlettering

@@ -4,7 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace handlettering
+namespace tessock::editor::handlettering
 {
 /** The text's ink as a filled outline, its top at y = 0 and its baseline at y = capHeight,
     starting at x = 0. Characters other than digits and "." leave a gap. */
@@ -12,4 +12,4 @@ juce::Path letter (const juce::String& text, float capHeight);
 
 /** The width letter() gives the text. */
 float widthOf (const juce::String& text, float capHeight);
-} // namespace handlettering
+} // namespace tessock::editor::handlettering

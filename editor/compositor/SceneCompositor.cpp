@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-SceneCompositor::SceneCompositor (zell::EditorBase& e, const SceneModel& m, const tessockpixels::PixelKernels& k)
+namespace tessock::editor
+{
+SceneCompositor::SceneCompositor (zell::EditorBase& e, const SceneModel& m, const pixels::PixelKernels& k)
     : editor (e), model (m), pixels (k)
 {
 }
@@ -277,3 +279,5 @@ void SceneCompositor::markSceneStale (juce::Rectangle<float> area)
     if (sceneCacheDirty.getNumRectangles() > 32)
         sceneCacheDirty = sceneCacheDirty.getBounds();
 }
+
+} // namespace tessock::editor

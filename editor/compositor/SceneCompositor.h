@@ -14,6 +14,8 @@
 #include <array>
 #include <vector>
 
+namespace tessock::editor
+{
 class SceneCompositor
 {
 public:
@@ -38,7 +40,7 @@ public:
         bool throughClip = false;
     };
 
-    SceneCompositor (zell::EditorBase& editor, const SceneModel& model, const tessockpixels::PixelKernels& pixels);
+    SceneCompositor (zell::EditorBase& editor, const SceneModel& model, const pixels::PixelKernels& pixels);
 
     /** The scene over the base's backdrop inside the content bounds. */
     void paint (juce::Graphics&);
@@ -85,17 +87,17 @@ public:
     // Resamples a picture into `out` (clear where nothing lands) as the renderer draws it with an
     // opacity weight at its default quality, skipping points whose taps are all fully transparent.
     // `reached`, when given, gets rectangles of `out` outside which nothing was written.
-    static void resample (const tessockpixels::PixelKernels&, juce::Image& out, const juce::Image& picture,
+    static void resample (const pixels::PixelKernels&, juce::Image& out, const juce::Image& picture,
                           const OpaqueOutline& shown, const juce::AffineTransform& pictureToOut, float opacity,
                           juce::RectangleList<int>* reached = nullptr);
     // Only the pixels of out inside `live` (all of them when null) are written.
-    static void stretchMask (const tessockpixels::PixelKernels&, const juce::Image& mask,
+    static void stretchMask (const pixels::PixelKernels&, const juce::Image& mask,
                              const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask,
                              juce::Rectangle<int> area, juce::Image& out, const juce::Rectangle<int>* live = nullptr);
     /** The weight the software renderer applies to an image drawn with an opacity. */
     static juce::uint32 weightFor (float opacity) noexcept;
 
-    const tessockpixels::PixelKernels& kernels() const noexcept { return pixels; }
+    const pixels::PixelKernels& kernels() const noexcept { return pixels; }
 
     /** The value tag in design pixels (the graphics mapping them), as the scene shows it. */
     static void drawValueTag (juce::Graphics&, const ValueTag::Shape&, const juce::String& text);
@@ -162,7 +164,7 @@ private:
 
     zell::EditorBase& editor;
     const SceneModel& model;
-    const tessockpixels::PixelKernels& pixels;
+    const pixels::PixelKernels& pixels;
     PaintPath path = PaintPath::composedFrame;
 
     // The layers under the plumes and the haze over the backdrop, kept at device resolution and
@@ -218,3 +220,5 @@ private:
     float tagImageScale = 0.0f;
     juce::Rectangle<int> tagImageArea;
 };
+
+} // namespace tessock::editor

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+namespace tessock::editor
+{
 namespace
 {
 bool isWhole (float v) { return v == std::round (v); }
@@ -22,7 +24,7 @@ bool isTranslation (const juce::AffineTransform& t)
 int wholeOffset (float v) { return ((int) (v * 256.0f) + 128) >> 8; }
 
 // One picture's part of a frame row: the row's pixels from `left`, in the picture placed at `at`.
-void blendIntoRow (const tessockpixels::PixelKernels& kernels, juce::uint32* row, int left, int y, int width,
+void blendIntoRow (const pixels::PixelKernels& kernels, juce::uint32* row, int left, int y, int width,
                    const juce::Image& picture, const juce::Image::BitmapData& pixels, juce::Point<int> at,
                    juce::uint32 weight)
 {
@@ -284,3 +286,5 @@ void SceneCompositor::paintFrame (juce::Graphics& g)
     if (! g.isClipEmpty())
         g.drawImageTransformed (sceneFrame, toWindow);
 }
+
+} // namespace tessock::editor

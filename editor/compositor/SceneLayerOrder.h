@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace tessock::editor
+{
 enum class SceneLayer
 {
 #define SCENE_LAYER(name) name,
@@ -21,3 +23,5 @@ inline constexpr std::size_t sceneLayerCount = sizeof (sceneLayerOrder) / sizeof
 // The plumes and the haze move all the time: they are drawn over the cache of the layers below.
 static_assert (sceneLayerOrder[sceneLayerCount - 2] == SceneLayer::plumes && sceneLayerOrder[sceneLayerCount - 1] == SceneLayer::haze,
                "the plumes and the haze are the top two layers");
+
+} // namespace tessock::editor

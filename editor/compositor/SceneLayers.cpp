@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 namespace
 {
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
@@ -317,3 +319,5 @@ void SceneCompositor::drawMoth (const Canvas& c)
     drawLayer (c, "mothWings", entry ("mothWings"),
                juce::AffineTransform::rotation (model.state().mothWingAngle * degrees, wingRoot.x, wingRoot.y).followedBy (p), 1.0f);
 }
+
+} // namespace tessock::editor

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 namespace
 {
 const juce::Image emptyImage;
@@ -155,7 +157,7 @@ const juce::Image& SceneCompositor::maskedPictureFor (const juce::String& name, 
     return slot.maskedPart;
 }
 
-void SceneCompositor::stretchMask (const tessockpixels::PixelKernels& kernels, const juce::Image& mask,
+void SceneCompositor::stretchMask (const pixels::PixelKernels& kernels, const juce::Image& mask,
                                    const juce::AffineTransform& maskToDevice, const juce::AffineTransform& toMask,
                                    juce::Rectangle<int> area, juce::Image& out, const juce::Rectangle<int>* live)
 {
@@ -234,3 +236,5 @@ void SceneCompositor::stretchMask (const tessockpixels::PixelKernels& kernels, c
         stretch (innerRight, w, false);
     }
 }
+
+} // namespace tessock::editor

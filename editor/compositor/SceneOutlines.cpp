@@ -2,6 +2,8 @@
 // and used to skip the clear parts of sparse layers.
 #include "editor/compositor/SceneCompositor.h"
 
+namespace tessock::editor
+{
 const juce::Path& SceneCompositor::opaqueOutline (const juce::Image& image)
 {
     return outlineFor (image).outline;
@@ -87,3 +89,5 @@ const SceneCompositor::OpaqueOutline& SceneCompositor::outlineFor (const juce::I
     outlines.push_back ({ image, outline, left, right, corners });
     return outlines.back();
 }
+
+} // namespace tessock::editor

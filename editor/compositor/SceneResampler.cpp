@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace tessock::editor
+{
 namespace
 {
 // The premultiplied pixel a weight leaves of p, as the renderer blends it over clear pixels.
@@ -68,7 +70,7 @@ void addEdgeSpans (juce::Point<float> p, juce::Point<float> q, int width, std::v
 class Resampling
 {
 public:
-    Resampling (const tessockpixels::PixelKernels& k, juce::Image& out, const juce::Image& picture,
+    Resampling (const pixels::PixelKernels& k, juce::Image& out, const juce::Image& picture,
                 const SceneCompositor::OpaqueOutline& outline, const juce::AffineTransform& pictureToOut, float opacity)
         : kernels (k), shown (outline), inverse (pictureToOut.inverted()), pw (picture.getWidth()), ph (picture.getHeight()),
           maxX (pw - 1), maxY (ph - 1), runWeight (SceneCompositor::weightFor (opacity)),
@@ -209,7 +211,7 @@ private:
     {
         const bool insideX = lx >= 0 && lx < maxX, insideY = ly >= 0 && ly < maxY;
         if (insideX && insideY)
-            return tessockpixels::PixelKernels::taps (pixel (lx, ly), pixel (lx, ly + 1), fx, fy, 256u);
+            return pixels::PixelKernels::taps (pixel (lx, ly), pixel (lx, ly + 1), fx, fy, 256u);
         if (insideX)
         {
             const auto* row = pixel (lx, ly < 0 ? 0 : maxY);
@@ -223,7 +225,7 @@ private:
         return *pixel (juce::jlimit (0, maxX, lx), juce::jlimit (0, maxY, ly));
     }
 
-    const tessockpixels::PixelKernels& kernels;
+    const pixels::PixelKernels& kernels;
     const SceneCompositor::OpaqueOutline& shown;
     const juce::AffineTransform inverse;
     const int pw, ph, maxX, maxY;
@@ -237,7 +239,7 @@ private:
 };
 } // namespace
 
-void SceneCompositor::resample (const tessockpixels::PixelKernels& kernels, juce::Image& out, const juce::Image& picture,
+void SceneCompositor::resample (const pixels::PixelKernels& kernels, juce::Image& out, const juce::Image& picture,
                                 const OpaqueOutline& shown, const juce::AffineTransform& pictureToOut, float opacity,
                                 juce::RectangleList<int>* reached)
 {
@@ -276,3 +278,5 @@ void SceneCompositor::resample (const tessockpixels::PixelKernels& kernels, juce
     g.setOpacity (opacity);
     g.drawImageTransformed (picture, pictureToOut);
 }
+
+} // namespace tessock::editor

@@ -5,6 +5,8 @@
 
 #include "editor/compositor/HandLettering.h"
 
+namespace tessock::editor
+{
 namespace
 {
 // The scene's label paper and ink.
@@ -89,3 +91,5 @@ void SceneCompositor::paintValueTag (juce::Graphics& g)
     g.drawImageTransformed (tagImage, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
                                           .scaled (1.0f / k));
 }
+
+} // namespace tessock::editor

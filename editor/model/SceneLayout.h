@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace tessock::editor
+{
 class SceneLayout
 {
 public:
@@ -26,3 +28,5 @@ private:
     const zell::ArtLayout& layout;
     mutable std::map<juce::String, juce::Rectangle<float>> entries;
 };
+
+} // namespace tessock::editor

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 namespace
 {
 // The shown reduction sinks 10 dB per 0.1 ln 10 seconds (a fixed rate, not a decay).
@@ -285,3 +287,5 @@ void SceneModel::tickNeedle (float dt, bool active)
         changed (entry ("meterFace"));
     }
 }
+
+} // namespace tessock::editor

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <vector>
 
+namespace tessock::editor
+{
 class SceneModel : private SceneState
 {
 public:
@@ -122,3 +124,5 @@ private:
     std::vector<Change> changes;
     ValueTag tag;
 };
+
+} // namespace tessock::editor

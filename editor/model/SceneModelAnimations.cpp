@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -288,3 +290,5 @@ void SceneModel::tickMoth (float dt, bool active)
         changed (entry ("moth").expanded (6.0f));
     }
 }
+
+} // namespace tessock::editor

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace tessock::editor
+{
 namespace
 {
 // Normalised elliptical distance of p from the centre of the ellipse inscribed in r.
@@ -287,3 +289,5 @@ void SceneModel::updatePuffMask (float amount)
             puffAreas[i] = puffAreas[i].getIntersection (box);
         }
 }
+
+} // namespace tessock::editor

@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace tessock::editor
+{
 struct SceneState
 {
     double clock = 0.0;
@@ -56,3 +58,5 @@ struct SceneState
     juce::Rectangle<float> cheekFieldCheeks[2]; // the cheeks the cheek field was built for
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
 };
+
+} // namespace tessock::editor

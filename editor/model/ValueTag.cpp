@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace tessock::editor
+{
 void ValueTag::place (juce::Rectangle<float> knobBody)
 {
     geometry = {};
@@ -60,3 +62,5 @@ bool ValueTag::tick (float dt, float value, Use use)
     shownValue = rounded;
     return repaint;
 }
+
+} // namespace tessock::editor

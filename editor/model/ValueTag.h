@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace tessock::editor
+{
 class ValueTag
 {
 public:
@@ -59,3 +61,5 @@ private:
     bool briefPending = false, wasHeld = false;
     float opacityNow = 0.0f, shownOpacity = 0.0f, shownValue = -1.0f;
 };
+
+} // namespace tessock::editor

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <immintrin.h>
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 struct Avx2Lanes
 {
@@ -147,4 +147,4 @@ struct Avx2Lanes
         right = _mm256_castps_si256 (_mm256_shuffle_ps (_mm256_castsi256_ps (near), _mm256_castsi256_ps (far), 0xdd));
     }
 };
-} // namespace tessockpixels
+} // namespace tessock::pixels

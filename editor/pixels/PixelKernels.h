@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 struct PixelKernels
 {
@@ -49,4 +49,4 @@ struct PixelKernels
     /** The widest set this processor runs, unless `baseline` asks for no wider than SSE2. */
     static const PixelKernels& widest (bool baseline = false) noexcept;
 };
-} // namespace tessockpixels
+} // namespace tessock::pixels

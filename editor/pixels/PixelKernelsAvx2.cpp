@@ -5,18 +5,18 @@
 
 namespace
 {
-const tessockpixels::PixelKernels& sse2Set() noexcept
+const tessock::pixels::PixelKernels& sse2Set() noexcept
 {
-    return *tessockpixels::PixelKernels::sse2();
+    return *tessock::pixels::PixelKernels::sse2();
 }
 
-constexpr tessockpixels::PixelKernels avx2Set = tessockpixels::rows::KernelSet<tessockpixels::Avx2Lanes, &sse2Set>::make ("avx2");
+constexpr tessock::pixels::PixelKernels avx2Set = tessock::pixels::rows::KernelSet<tessock::pixels::Avx2Lanes, &sse2Set>::make ("avx2");
 } // namespace
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 const PixelKernels& avx2KernelSet() noexcept
 {
     return avx2Set;
 }
-} // namespace tessockpixels
+} // namespace tessock::pixels

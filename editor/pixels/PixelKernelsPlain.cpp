@@ -3,7 +3,7 @@
 #include "editor/pixels/PixelRows.h"
 #include "editor/pixels/PlainLanes.h"
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 #if TESSOCK_PIXELS_AVX2
 const PixelKernels& avx2KernelSet() noexcept; // in its own unit, compiled for AVX2
@@ -50,4 +50,4 @@ const PixelKernels& PixelKernels::widest (bool baseline) noexcept
         return *narrow;
     return plain();
 }
-} // namespace tessockpixels
+} // namespace tessock::pixels

@@ -4,14 +4,14 @@
 
 namespace
 {
-constexpr tessockpixels::PixelKernels sse2Set =
-    tessockpixels::rows::KernelSet<tessockpixels::Sse2Lanes, &tessockpixels::PixelKernels::plain>::make ("sse2");
+constexpr tessock::pixels::PixelKernels sse2Set =
+    tessock::pixels::rows::KernelSet<tessock::pixels::Sse2Lanes, &tessock::pixels::PixelKernels::plain>::make ("sse2");
 } // namespace
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 const PixelKernels* PixelKernels::sse2() noexcept
 {
     return &sse2Set;
 }
-} // namespace tessockpixels
+} // namespace tessock::pixels

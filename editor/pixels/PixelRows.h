@@ -14,7 +14,7 @@
  #define TESSOCK_PIXELS_STEP inline
 #endif
 
-namespace tessockpixels::rows
+namespace tessock::pixels::rows
 {
 // (u a + v b + 0x8000) >> 16 in each 16-bit lane, for unsigned u, v and a + b = 256: the 32-bit
 // sum's high half from the products' high halves plus the carries out of their low halves.
@@ -266,4 +266,4 @@ struct KernelSet
         return { &blendRowAll, &blendPackRowAll, &packRowAll, &maskRowAll, &stretchRowAll, &tapsRowAll, name };
     }
 };
-} // namespace tessockpixels::rows
+} // namespace tessock::pixels::rows

@@ -7,7 +7,7 @@
 
 #include "editor/pixels/SteppedPoints.h"
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 struct PlainLanes
 {
@@ -115,4 +115,4 @@ struct PlainLanes
         std::memcpy (&right, base + offsets[0] + 4, 4);
     }
 };
-} // namespace tessockpixels
+} // namespace tessock::pixels

@@ -8,7 +8,7 @@
 #include "editor/pixels/SteppedPoints.h"
 #include <emmintrin.h>
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 struct Sse2Lanes
 {
@@ -124,4 +124,4 @@ struct Sse2Lanes
         right = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (near), _mm_castsi128_ps (far), 0xdd));
     }
 };
-} // namespace tessockpixels
+} // namespace tessock::pixels

@@ -2,7 +2,7 @@
 // taps: each point's byte offset of its top-left tap and its fractions across and down (0..255).
 #pragma once
 
-namespace tessockpixels
+namespace tessock::pixels
 {
 template <int count>
 struct SteppedPoints
@@ -22,4 +22,4 @@ struct SteppedPoints
 
     int x, y, stepX, stepY;
 };
-} // namespace tessockpixels
+} // namespace tessock::pixels

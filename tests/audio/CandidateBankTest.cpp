@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+namespace candidates = tessock::engine::candidates;
+namespace curve = tessock::engine::curve;
+namespace engine = tessock::engine;
+using tessock::engine::CandidateBank;
+using tessock::engine::onePoleCoefficient;
+
 namespace
 {
 bool closeRelative (double a, double b, double tolerance)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+using tessock::engine::SqueezeEngine;
+
 namespace counter = allocationcounter;
 
 namespace

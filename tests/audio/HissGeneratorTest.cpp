@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using tessock::engine::HissGenerator;
+
 namespace
 {
 std::vector<float> render (HissGenerator& hiss, int channel, int64_t start, int count)

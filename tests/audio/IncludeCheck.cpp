@@ -8,6 +8,8 @@
 #include "audio/TessockProcessor.h"
 #endif
 
+using tessock::engine::SqueezeEngine;
+
 int main()
 {
     SqueezeEngine engine;

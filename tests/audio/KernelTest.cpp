@@ -32,6 +32,7 @@ std::vector<const KernelsAtWidth*> availableWidths()
 std::vector<double> evenlySpread (double low, double high, int count)
 {
     std::vector<double> x;
+    x.reserve ((size_t) count + 9); // the specials and the padding to four
     for (int i = 0; i < count; ++i)
         x.push_back (low + (high - low) * (i + 0.5) / count);
     for (double special : { 0.0, -0.0, low, high, 1e-300, -1e-300 })
@@ -45,6 +46,7 @@ std::vector<double> evenlySpread (double low, double high, int count)
 std::vector<double> positiveNormals (int count)
 {
     std::vector<double> x;
+    x.reserve ((size_t) count + 9); // the specials and the padding to four
     for (int i = 0; i < count; ++i)
         x.push_back (std::ldexp (1.0 + (i * 0.618033988749895 - std::floor (i * 0.618033988749895)), -1021 + (i * 2045) / count));
     for (double special : { 1.0, 2.0, 0.5, std::numeric_limits<double>::min(), std::numeric_limits<double>::max(), 1.0 + 1e-16 })
@@ -147,6 +149,7 @@ TEST (Kernels, EveryWidthGivesThePlainBits)
         {
             const auto out = run (width->*c.kernel, in);
             for (size_t k = 0; k < in.size(); ++k)
+                // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
                 ASSERT_EQ (0, std::memcmp (&out[k], &plain[k], sizeof (double)))
                     << c.name << " at width " << width->width << ", x = " << in[k] << ": " << out[k] << " for " << plain[k];
         }
@@ -175,6 +178,7 @@ TEST (Kernels, PlainPairsGiveTheVectorBits)
     kerneltest::plainPairOperations (a.data(), b.data(), count, plain.data());
     kerneltest::vectorPairOperations (a.data(), b.data(), count, vector.data());
     for (size_t k = 0; k < plain.size(); ++k)
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
         ASSERT_EQ (0, std::memcmp (&plain[k], &vector[k], sizeof (double)))
             << "output " << k % kerneltest::pairOutputs << " of pair " << k / kerneltest::pairOutputs << ": " << plain[k] << " for " << vector[k];
 }

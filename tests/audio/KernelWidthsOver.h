@@ -24,8 +24,8 @@ void storeAll (double*& out, const T& value)
 
 inline void pairOperations (const double* a, const double* b, int count, double* out)
 {
-    using P = kernels::Lanes<double, 2>;
-    using F = kernels::Lanes<float, 2>;
+    using P = tessock::kernels::Lanes<double, 2>;
+    using F = tessock::kernels::Lanes<float, 2>;
     for (int k = 0; k + 1 < count; k += 2)
     {
         const P x = P::load (a + k), y = P::load (b + k);
@@ -48,13 +48,13 @@ inline void pairOperations (const double* a, const double* b, int count, double*
 template <int width>
 constexpr KernelsAtWidth kernelsAtWidth()
 {
-    using L = kernels::Lanes<double, width>;
+    using L = tessock::kernels::Lanes<double, width>;
     return { width,
-             &apply<L, kernels::expCoarse<L>>,
-             &apply<L, kernels::expFine<L>>,
-             &apply<L, kernels::expFineAnywhere<L>>,
-             &apply<L, kernels::logPositive<L>>,
-             &apply<L, kernels::decibelsOf<L>>,
-             &apply<L, kernels::softPlus<L>> };
+             &apply<L, tessock::kernels::expCoarse<L>>,
+             &apply<L, tessock::kernels::expFine<L>>,
+             &apply<L, tessock::kernels::expFineAnywhere<L>>,
+             &apply<L, tessock::kernels::logPositive<L>>,
+             &apply<L, tessock::kernels::decibelsOf<L>>,
+             &apply<L, tessock::kernels::softPlus<L>> };
 }
 } // namespace kerneltest::TESSOCK_LANES_ISA

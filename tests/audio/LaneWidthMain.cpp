@@ -13,6 +13,6 @@ int main (int argc, char** argv)
     constexpr const char* flag = "--lane-width=";
     for (int i = 1; i < argc; ++i)
         if (std::strncmp (argv[i], flag, std::strlen (flag)) == 0)
-            cpudispatch::limitLaneWidth (std::atoi (argv[i] + std::strlen (flag)));
+            tessock::kernels::cpudispatch::limitLaneWidth (std::atoi (argv[i] + std::strlen (flag)));
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+using tessock::engine::LoudnessMatch;
+
 namespace
 {
 LoudnessMatch prepared (double rate = 48000.0)
@@ -318,11 +320,14 @@ TEST (LoudnessMatch, RunsOfSamplesMatchSingleSamplesBitForBit)
         runs.addSamples (p.data() + done, level.data() + done, n);
         done += static_cast<size_t> (n);
         ASSERT_EQ (single.getSampleCount(), runs.getSampleCount());
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
         ASSERT_EQ (0, std::memcmp (single.candidateReductions(), runs.candidateReductions(), sizeof (single.candidateReductions()))) << done;
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
         ASSERT_EQ (0, std::memcmp (single.candidateSlowAverages(), runs.candidateSlowAverages(), sizeof (single.candidateSlowAverages()))) << done;
         for (int i = 0; i < LoudnessMatch::numCandidates; ++i)
         {
             const double a = single.lossDb (i), b = runs.lossDb (i);
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
             ASSERT_EQ (0, std::memcmp (&a, &b, sizeof (double))) << done << " " << i;
         }
         ASSERT_EQ (single.getInputSlow2(), runs.getInputSlow2());

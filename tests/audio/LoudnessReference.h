@@ -29,7 +29,7 @@ struct LoudnessReference
         inputSum += p;
         for (int i = 0; i < count; ++i)
         {
-            const double target = curve::reductionSlope * std::max (levelDb + curve::gridDb * i, 0.0);
+            const double target = tessock::engine::curve::reductionSlope * std::max (levelDb + tessock::engine::curve::gridDb * i, 0.0);
             candidateReductionDb[i] += (target - candidateReductionDb[i]) * reductionCoef;
             if (candidateReductionDb[i] < 1e-9)
                 candidateReductionDb[i] = 0.0;

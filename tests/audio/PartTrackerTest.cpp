@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using tessock::engine::PartTracker;
+
 namespace
 {
 constexpr int windowLength = 2400; // 48 kHz

@@ -12,6 +12,10 @@
 #include <limits>
 #include <vector>
 
+namespace curve = tessock::engine::curve;
+using tessock::engine::SqueezeEngine;
+using tessock::engine::onePoleCoefficient;
+
 namespace
 {
 constexpr double rate = 48000.0;

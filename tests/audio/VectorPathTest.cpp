@@ -12,6 +12,10 @@
 #include <limits>
 #include <vector>
 
+using tessock::engine::HissGenerator;
+using tessock::engine::LoudnessMatch;
+using tessock::engine::SqueezeEngine;
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -19,6 +23,7 @@ constexpr double rate = 48000.0;
 template <typename T, size_t N>
 bool bitEqual (const T (&a)[N], const T (&b)[N])
 {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
     return std::memcmp (a, b, sizeof (a)) == 0;
 }
 
@@ -222,5 +227,6 @@ TEST (VectorPaths, StereoHissAndWeightingMatchTheirScalarForms)
         weighting.weight (1, drums.right[k]);
     }
     EXPECT_TRUE (bitEqual (hiss.state, e.getHiss().state));
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
     EXPECT_TRUE (std::memcmp (weighting.kWeighting().state(), e.getLoudnessMatch().kWeighting().state(), sizeof (weighting.kWeighting().state())) == 0);
 }

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+using tessock::editor::SceneModel;
+using tessock::engine::SqueezeEngine;
+
 using namespace editortest;
 
 TEST (EditorAnimations, PlumeStrengthRisesWithSqueezeAndFadesWhenStopped)

@@ -9,6 +9,10 @@
 
 #include "kit/Palette.h"
 
+using tessock::editor::TessockEditor;
+using tessock::editor::ValueTag;
+using tessock::toolsupport::artWithout;
+
 using namespace editortest;
 
 namespace

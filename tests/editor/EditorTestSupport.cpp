@@ -1,6 +1,8 @@
 // The knob body's disc as the picture draws it, for the face and hit-area tests.
 #include "EditorTestSupport.h"
 
+using tessock::editor::TessockEditor;
+
 namespace editortest
 {
 Disc knobBodyAsDrawn (TessockEditor& e)

@@ -20,7 +20,11 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace editortest
 {
-using namespace editorsupport;
+using tessock::toolsupport::artWithout;
+using tessock::toolsupport::child;
+using tessock::toolsupport::feed;
+using tessock::toolsupport::setSqueeze;
+using tessock::toolsupport::state;
 
 /** Runs the message loop for a while: windows paint, the pointer and keys arrive, timers tick. */
 inline void runMessages (int ms)
@@ -33,21 +37,21 @@ inline void runMessages (int ms)
 
 constexpr float tickDt = 1.0f / 60.0f;
 
-inline juce::Rectangle<float> entry (const TessockEditor& e, const juce::String& name)
+inline juce::Rectangle<float> entry (const tessock::editor::TessockEditor& e, const juce::String& name)
 {
     return e.sceneModel().layout().entry (name);
 }
-inline juce::Point<float> point (const TessockEditor& e, const juce::String& name)
+inline juce::Point<float> point (const tessock::editor::TessockEditor& e, const juce::String& name)
 {
     return e.sceneModel().layout().point (name);
 }
 
 /** Resamples a picture as the compositor does for its plumes, with a chosen kernel set or its own. */
-inline void resample (TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
-                      float opacity, const tessockpixels::PixelKernels* kernels = nullptr)
+inline void resample (tessock::editor::TessockEditor& e, juce::Image& out, const juce::Image& picture, const juce::AffineTransform& t,
+                      float opacity, const tessock::pixels::PixelKernels* kernels = nullptr)
 {
     auto& c = e.sceneCompositor();
-    SceneCompositor::resample (kernels != nullptr ? *kernels : c.kernels(), out, picture, c.outlineFor (picture), t, opacity);
+    tessock::editor::SceneCompositor::resample (kernels != nullptr ? *kernels : c.kernels(), out, picture, c.outlineFor (picture), t, opacity);
 }
 
 /** Records every repaint request that reaches the editor (through its cached-image hook). */
@@ -77,7 +81,7 @@ public:
 };
 
 /** Ticks the scene for a time, feeding a block before each tick. */
-inline void runFed (TessockEditor& e, TessockProcessor& p, double seconds, float reductionDb,
+inline void runFed (tessock::editor::TessockEditor& e, tessock::TessockProcessor& p, double seconds, float reductionDb,
                     float inputPeak = 0.5f, float outputPeak = 0.5f)
 {
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
@@ -88,7 +92,7 @@ inline void runFed (TessockEditor& e, TessockProcessor& p, double seconds, float
 }
 
 /** Ticks the scene with loud blocks until the eyes close, for at most 10 s (at level 0 they never do). */
-inline void runUntilBlink (TessockEditor& e, TessockProcessor& p, float reductionDb = 12.0f)
+inline void runUntilBlink (tessock::editor::TessockEditor& e, tessock::TessockProcessor& p, float reductionDb = 12.0f)
 {
     for (int i = 0; i < 60 * 10 && ! state (e).eyesClosed; ++i)
     {
@@ -98,7 +102,7 @@ inline void runUntilBlink (TessockEditor& e, TessockProcessor& p, float reductio
 }
 
 /** Ticks the scene for a time without any audio block. */
-inline void runStale (TessockEditor& e, double seconds)
+inline void runStale (tessock::editor::TessockEditor& e, double seconds)
 {
     for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
         e.tickScene (tickDt);
@@ -137,7 +141,7 @@ Disc discAround (juce::Point<float> from, float step, Inside&& inside)
 
 /** The knob body picture's opaque disc in design pixels (its ticks and shadow left out), walked out
     from the knob's pivot over the finest picture, placed by the knob body's layout entry. */
-Disc knobBodyAsDrawn (TessockEditor&);
+Disc knobBodyAsDrawn (tessock::editor::TessockEditor&);
 
 /** The editor and its processor, built in the right order and torn down with the editor first. */
 struct Rig
@@ -145,18 +149,18 @@ struct Rig
     explicit Rig (float squeeze = 40.0f)
     {
         setSqueeze (processor, squeeze);
-        editor = std::make_unique<TessockEditor> (processor);
+        editor = std::make_unique<tessock::editor::TessockEditor> (processor);
     }
     Rig (float squeeze, const zell::ArtSource& art)
     {
         setSqueeze (processor, squeeze);
-        editor = std::make_unique<TessockEditor> (processor, art);
+        editor = std::make_unique<tessock::editor::TessockEditor> (processor, art);
     }
     ~Rig() { editor.reset(); }
 
-    TessockEditor& e() { return *editor; }
+    tessock::editor::TessockEditor& e() { return *editor; }
 
-    TessockProcessor processor;
-    std::unique_ptr<TessockEditor> editor;
+    tessock::TessockProcessor processor;
+    std::unique_ptr<tessock::editor::TessockEditor> editor;
 };
 } // namespace editortest

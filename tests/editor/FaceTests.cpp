@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+using tessock::editor::TessockEditor;
+using tessock::toolsupport::artWithout;
+
 using namespace editortest;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using tessock::editor::SceneCompositor;
+
 using namespace editortest;
 
 namespace
@@ -28,10 +30,10 @@ std::pair<int, int> compare (const juce::Image& a, const juce::Image& b, int sla
 }
 
 // Every kernel set this processor runs, the plain one first.
-std::vector<const tessockpixels::PixelKernels*> kernelSets()
+std::vector<const tessock::pixels::PixelKernels*> kernelSets()
 {
-    std::vector<const tessockpixels::PixelKernels*> sets { &tessockpixels::PixelKernels::plain() };
-    for (const auto* wide : { tessockpixels::PixelKernels::sse2(), tessockpixels::PixelKernels::avx2() })
+    std::vector<const tessock::pixels::PixelKernels*> sets { &tessock::pixels::PixelKernels::plain() };
+    for (const auto* wide : { tessock::pixels::PixelKernels::sse2(), tessock::pixels::PixelKernels::avx2() })
         if (wide != nullptr)
             sets.push_back (wide);
     return sets;
@@ -141,7 +143,7 @@ TEST (EditorPaintPaths, StretchedMasksMatchTheRenderersResampling)
             g.drawImageTransformed (mask, toDevice.translated ((float) -area.getX(), (float) -area.getY()), true);
         }
         juce::Image stretched (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-        SceneCompositor::stretchMask (tessockpixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, stretched);
+        SceneCompositor::stretchMask (tessock::pixels::PixelKernels::widest(), mask, toDevice, toDevice.inverted(), area, stretched);
 
         // Inside, the same bilinear steps up to rounding; along the edge the coverage is estimated.
         const juce::Image::BitmapData a (reference, juce::Image::BitmapData::readOnly);
@@ -328,8 +330,11 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 {
     // Plumes and haze out, mid-dissolve and puffed, the lamp lit, at whole scales and with a margin
     // round the content.
-    for (auto [scale, width] : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
+    for (const auto& size : { std::pair { 1.0f, 560 }, { 2.0f, 600 }, { 3.0f, 560 } })
     {
+        // Named copies, not a structured binding: the paint lambda below captures them.
+        const float scale = size.first;
+        const int width = size.second;
         Rig rig (85.0f);
         auto& e = rig.e();
         e.setSize (width, 420);

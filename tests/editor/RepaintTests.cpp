@@ -6,6 +6,8 @@
 
 #include <set>
 
+using tessock::editor::TessockEditor;
+
 using namespace editortest;
 
 namespace

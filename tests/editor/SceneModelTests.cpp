@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+using tessock::TessockProcessor;
+using tessock::editor::SceneModel;
+
 namespace
 {
 // A few entries, enough for the knob, needle, box, lamp and eyes.

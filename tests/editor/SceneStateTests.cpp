@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+using tessock::editor::SceneModel;
+using tessock::editor::TessockEditor;
+
 using namespace editortest;
 
 TEST (EditorLevels, QuantiseKeepsHysteresisAndTakesJumpsAtOnce)

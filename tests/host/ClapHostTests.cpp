@@ -77,6 +77,7 @@ Difference compare (const Audio& a, const Audio& b, size_t from = 0, size_t to =
     Difference d;
     for (size_t c = 0; c < std::min (a.size(), b.size()); ++c)
         for (size_t i = from; i < std::min ({ to, a[c].size(), b[c].size() }); ++i)
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
             if (std::memcmp (&a[c][i], &b[c][i], sizeof (float)) != 0)
             {
                 ++d.count;

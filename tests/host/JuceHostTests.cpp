@@ -205,7 +205,7 @@ TEST_P (JuceHost, AcceptsMonoAndStereoOnly)
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
 
-    const auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    const auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
     {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (in);

@@ -483,5 +483,6 @@ TEST (RenderProcessor, TakesBlocksLongerThanPrepared)
     }
 
     for (int c = 0; c < 2; ++c)
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose, signed zeros and NaNs included
         EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (c), outputs[1].getReadPointer (c), sizeof (float) * 48000), 0);
 }

@@ -5,6 +5,8 @@
 #include <TessockBinary.h>
 #include <gtest/gtest.h>
 
+using tessock::tessockArtSource;
+
 using namespace kittest;
 
 namespace

@@ -2,6 +2,8 @@
 #include "KitTestSupport.h"
 #include <sstream>
 
+using tessock::toolsupport::StubProcessor;
+
 namespace kittest
 {
 namespace
@@ -42,7 +44,7 @@ juce::Image solid (int w, int h, juce::Colour colour)
     return image;
 }
 
-juce::Image strip (int cellWidth, int height, int n, std::function<juce::Colour (int)> colourOf)
+juce::Image strip (int cellWidth, int height, int n, const std::function<juce::Colour (int)>& colourOf)
 {
     juce::Image image (juce::Image::ARGB, cellWidth * n, height, true);
 

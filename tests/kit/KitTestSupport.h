@@ -15,7 +15,7 @@ juce::MemoryBlock pngOf (const juce::Image& image);
 /** A w x h image filled with one colour. */
 juce::Image solid (int w, int h, juce::Colour colour);
 /** A horizontal strip of n cells, cell i filled with colourOf(i). */
-juce::Image strip (int cellWidth, int height, int n, std::function<juce::Colour (int)> colourOf);
+juce::Image strip (int cellWidth, int height, int n, const std::function<juce::Colour (int)>& colourOf);
 /** Cell colours that encode the index in the red channel. */
 juce::Colour indexColour (int i);
 
@@ -49,7 +49,7 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 3);
 std::string describe (juce::Colour c);
 
 /** A processor with a float "squeeze" (0..100, step 0.1, default 40) and a choice "mode" (A, B, C; default 1). */
-class TestProcessor : public StubProcessor
+class TestProcessor : public tessock::toolsupport::StubProcessor
 {
 public:
     TestProcessor();

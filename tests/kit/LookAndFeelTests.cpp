@@ -6,6 +6,8 @@
 #include "kit/Properties.h"
 #include <gtest/gtest.h>
 
+using tessock::tessockArtSource;
+
 using namespace kittest;
 
 namespace
@@ -140,7 +142,7 @@ namespace
 {
 // Where a knob drawn from art points: the mean direction of its pointer's pixels from the centre,
 // in degrees clockwise from up.
-float pointerDegrees (const juce::Image& image, std::function<bool (juce::Colour)> isPointer)
+float pointerDegrees (const juce::Image& image, const std::function<bool (juce::Colour)>& isPointer)
 {
     const auto c = juce::Point<float> ((float) image.getWidth(), (float) image.getHeight()) / 2.0f;
     juce::Point<float> sum;

@@ -8,9 +8,13 @@
 
 #include <cstring>
 
+using tessock::TessockAaxDescription;
+using tessock::TessockProcessor;
+using tessock::toolsupport::StubProcessor;
+
 namespace
 {
-#define TESSOCK_FLAG(name) (name + 0)
+#define TESSOCK_FLAG(name) ((name) + 0)
 constexpr juce::uint32 fourCharacters (const char (&code)[5])
 {
     return ((juce::uint32) (unsigned char) code[0] << 24) | ((juce::uint32) (unsigned char) code[1] << 16)

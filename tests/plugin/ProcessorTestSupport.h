@@ -33,7 +33,7 @@ public:
     std::optional<juce::int64> timeInSamples;
 };
 
-inline std::unique_ptr<juce::XmlElement> savedXml (TessockProcessor& processor)
+inline std::unique_ptr<juce::XmlElement> savedXml (tessock::TessockProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -47,7 +47,7 @@ inline juce::MemoryBlock binaryOf (const juce::XmlElement& xml)
     return block;
 }
 
-inline void restoreXml (TessockProcessor& processor, const juce::XmlElement& xml)
+inline void restoreXml (tessock::TessockProcessor& processor, const juce::XmlElement& xml)
 {
     const auto block = binaryOf (xml);
     processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -64,25 +64,25 @@ inline std::unique_ptr<juce::XmlElement> stateWith (const juce::String& attribut
     return parseXml ("<STATE " + attributes + "><PARAM id=\"squeeze\" value=\"55\"/>" + children + "</STATE>");
 }
 
-inline juce::String savedSeedText (TessockProcessor& processor)
+inline juce::String savedSeedText (tessock::TessockProcessor& processor)
 {
     auto xml = savedXml (processor);
     return xml != nullptr ? xml->getStringAttribute ("noiseSeed") : juce::String();
 }
 
-inline uint64_t savedSeed (TessockProcessor& processor)
+inline uint64_t savedSeed (tessock::TessockProcessor& processor)
 {
-    return TessockProcessor::seedFromText (savedSeedText (processor)).value_or (0);
+    return tessock::TessockProcessor::seedFromText (savedSeedText (processor)).value_or (0);
 }
 
-inline void setSqueeze (TessockProcessor& processor, float value)
+inline void setSqueeze (tessock::TessockProcessor& processor, float value)
 {
     auto* parameter = processor.parameters.getParameter ("squeeze");
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 // Runs one block through the processor and returns a copy of what came out.
-inline juce::AudioBuffer<float> runBlock (TessockProcessor& processor, const juce::AudioBuffer<float>& input)
+inline juce::AudioBuffer<float> runBlock (tessock::TessockProcessor& processor, const juce::AudioBuffer<float>& input)
 {
     juce::AudioBuffer<float> buffer (input);
     juce::MidiBuffer midi;

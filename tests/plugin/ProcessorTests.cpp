@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+using tessock::TessockProcessor;
+using tessock::engine::SqueezeEngine;
+
 using namespace tessock_test;
 
 namespace

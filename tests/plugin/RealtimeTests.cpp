@@ -22,6 +22,8 @@
 #define TESSOCK_COUNT_LOCKS 0
 #endif
 
+using tessock::TessockProcessor;
+
 namespace
 {
 std::atomic<bool> locksArmed { false };
@@ -153,13 +155,13 @@ class TessockRealtimeKernels : public testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
-        cpudispatch::limitLaneWidth (4);
-        if (cpudispatch::laneWidth() < GetParam())
+        tessock::kernels::cpudispatch::limitLaneWidth (4);
+        if (tessock::kernels::cpudispatch::laneWidth() < GetParam())
             GTEST_SKIP() << "this processor has no " << GetParam() << "-lane kernels";
-        cpudispatch::limitLaneWidth (GetParam());
+        tessock::kernels::cpudispatch::limitLaneWidth (GetParam());
     }
 
-    void TearDown() override { cpudispatch::limitLaneWidth (4); }
+    void TearDown() override { tessock::kernels::cpudispatch::limitLaneWidth (4); }
 };
 
 INSTANTIATE_TEST_SUITE_P (LaneWidths, TessockRealtimeKernels, testing::Values (1, 2, 4),

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+using tessock::TessockProcessor;
+using tessock::TessockStateReader;
+
 namespace
 {
 bool plain (const std::string& text)

@@ -9,6 +9,9 @@
 #include <limits>
 #include <vector>
 
+using tessock::TessockProcessor;
+using tessock::engine::SqueezeEngine;
+
 using namespace tessock_test;
 
 namespace

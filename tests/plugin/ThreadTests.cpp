@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+using tessock::TessockProcessor;
+
 using namespace tessock_test;
 
 TEST (TessockThreads, StateCallsAndMeterReadsRunBesideTheAudioThread)

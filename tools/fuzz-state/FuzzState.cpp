@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using tessock::SqueezeParameterInfo;
+using tessock::TessockProcessor;
+
 namespace
 {
 static juce::MemoryBlock saved (TessockProcessor& processor)

@@ -142,6 +142,8 @@ int main (int argc, char** argv)
         outBuffers ((size_t) outs, std::vector<float> ((size_t) block));
     std::vector<const float*> inPointers;
     std::vector<float*> outPointers;
+    inPointers.reserve (inBuffers.size());
+    outPointers.reserve (outBuffers.size());
     for (auto& b : inBuffers) inPointers.push_back (b.data());
     for (auto& b : outBuffers) outPointers.push_back (b.data());
     std::vector<float> result ((size_t) frames * (size_t) outs);

@@ -13,8 +13,8 @@ void LoudnessMeter::prepare (double sampleRate, int numChannels)
     rate = sampleRate;
     channelCount = numChannels;
 
-    shelf = kweighting::shelf (rate);
-    highPass = kweighting::highPass (rate);
+    shelf = tessock::engine::kweighting::shelf (rate);
+    highPass = tessock::engine::kweighting::highPass (rate);
 
     oversampling = rate < 96000.0 ? 4 : (rate < 192000.0 ? 2 : 1);
     const int length = oversampling * tapsPerPhase;

@@ -26,7 +26,7 @@ public:
     static double toDecibels (double linear);
 
 private:
-    using Biquad = BiquadCoefficients;
+    using Biquad = tessock::engine::BiquadCoefficients;
 
     struct ChannelState
     {

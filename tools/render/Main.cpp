@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
@@ -21,9 +23,11 @@ public:
         if (! active)
             return;
         const int width = 40;
-        const int filled = (int) (fraction * width + 0.5);
+        // Kept within the bar: a fill past its end would size the padding string from a negative count.
+        const double done = std::clamp (fraction, 0.0, 1.0);
+        const int filled = (int) std::lround (done * width);
         std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                      std::string ((size_t) (width - filled), ' ').c_str(), (int) (fraction * 100.0 + 0.5));
+                      std::string ((size_t) (width - filled), ' ').c_str(), (int) std::lround (done * 100.0));
         std::fflush (stderr);
         drawn = true;
     }

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <memory>
 
+using tessock::SqueezeParameterInfo;
+using tessock::TessockProcessor;
+using tessock::TessockStateReader;
+
 namespace
 {
 // Reports a playing transport at the position of the block being processed.
@@ -400,7 +404,8 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
                                                                                    options.floatOutput ? 32 : 24, {}, 0));
     if (writer == nullptr)
         return "cannot write " + extension.toStdString() + " at this sample rate and channel count";
-    stream.release();   // the writer owns it now
+    // The writer deletes the stream it was made with: ours lets go of it only once one took it.
+    [[maybe_unused]] juce::OutputStream* const takenByWriter = stream.release();
 
     const int blockSize = options.blockSize;
     RenderPlayHead playHead (sampleRate);
@@ -418,7 +423,7 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     report.claimedFrames = reader.lengthInSamples;
     report.squeeze = squeezeParameter->convertFrom0to1 (squeezeParameter->getValue());
 
-    const auto loopError = renderBlocks (*input, *processor, *tessock, playHead, *writer, blockSize, report,
+    auto loopError = renderBlocks (*input, *processor, *tessock, playHead, *writer, blockSize, report,
                                          inputMeter, outputMeter, progress, outputFile);
     processor->releaseResources();
     processor->setPlayHead (nullptr);

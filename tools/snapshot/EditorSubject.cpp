@@ -6,9 +6,17 @@
 
 #include <iostream>
 
+using tessock::SqueezeParameterInfo;
+using tessock::TessockProcessor;
+using tessock::editor::TessockEditor;
+using tessock::toolsupport::artWithout;
+using tessock::toolsupport::child;
+using tessock::toolsupport::feed;
+using tessock::toolsupport::setSqueeze;
+using tessock::toolsupport::state;
+
 namespace
 {
-using namespace editorsupport;
 
 // A pointer event at the middle of a component, as the mouse would send it.
 juce::MouseEvent pointerOn (juce::Component& c)

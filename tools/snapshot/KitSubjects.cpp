@@ -12,6 +12,10 @@
 #include "kit/Selector.h"
 #include "tools/support/StubProcessor.h"
 
+using tessock::SqueezeParameterInfo;
+using tessock::tessockArtSource;
+using tessock::toolsupport::StubProcessor;
+
 namespace
 {
 using Info = SqueezeParameterInfo;

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-namespace editorsupport
+namespace tessock::toolsupport
 {
 namespace
 {
@@ -76,4 +76,4 @@ zell::ArtSource artWithout (const std::vector<std::string>& baseNames, const cha
     tables().push_back (std::move (table));
     return source;
 }
-} // namespace editorsupport
+} // namespace tessock::toolsupport

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace editorsupport
+namespace tessock::toolsupport
 {
 /** The product's art without the pictures of these base names; with layoutJson, that text is the
     product's layout document instead. The table lives until the program ends. */
 zell::ArtSource artWithout (const std::vector<std::string>& baseNames, const char* layoutJson = nullptr);
-} // namespace editorsupport
+} // namespace tessock::toolsupport

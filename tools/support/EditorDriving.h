@@ -6,14 +6,14 @@
 #include "audio/SqueezeParameterInfo.h"
 #include "editor/TessockEditor.h"
 
-namespace editorsupport
+namespace tessock::toolsupport
 {
 /** The scene's state as the last tick left it. */
-inline const SceneState& state (const TessockEditor& e) { return e.sceneModel().state(); }
+inline const editor::SceneState& state (const editor::TessockEditor& e) { return e.sceneModel().state(); }
 
 /** The editor's one child of type T, or null (the editor's own components are its children). */
 template <typename T>
-T* child (TessockEditor& e)
+T* child (editor::TessockEditor& e)
 {
     for (auto* c : e.getChildren())
         if (auto* found = dynamic_cast<T*> (c))
@@ -35,4 +35,4 @@ inline void feed (TessockProcessor& p, float reductionDb, float inputPeak = 0.5f
     p.peakOutput.store (outputPeak);
     p.blockCounter.fetch_add (1);
 }
-} // namespace editorsupport
+} // namespace tessock::toolsupport

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace tessock::toolsupport
+{
 class StubProcessor : public juce::AudioProcessor
 {
 public:
@@ -26,3 +28,5 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 };
+
+} // namespace tessock::toolsupport

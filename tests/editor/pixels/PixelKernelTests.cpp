@@ -10,7 +10,7 @@
 
 namespace
 {
-using tessockpixels::PixelKernels;
+using tessock::pixels::PixelKernels;
 
 std::vector<const PixelKernels*> wideSets()
 {
