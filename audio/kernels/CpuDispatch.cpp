@@ -32,7 +32,7 @@ bool cpudispatch::wideVectors() noexcept
 
 void cpudispatch::limitLaneWidth (int widest) noexcept
 {
-    widthCap.store (widest >= 4 ? 4 : widest >= 2 ? 2 : 1, std::memory_order_relaxed);
+    widthCap.store (widest >= 4 ? 4 : (widest >= 2 ? 2 : 1), std::memory_order_relaxed);
 }
 
 int cpudispatch::laneWidthLimit() noexcept

@@ -31,6 +31,8 @@ struct Isa
 template <typename T, int N>
 struct Lanes;
 
+// The lane-by-lane operations stay one to a line, a table the eye can run down; the formatter leaves them.
+// clang-format off
 /** The plain form: lane by lane, with the vector instructions' rules where C++ has others (max and
     min give the second operand when either is a NaN; masks are all ones or all zeros). */
 template <int N>
@@ -148,6 +150,7 @@ struct Lanes<float, N>
     /** As the vector instruction: the second operand where either is a NaN. */
     friend Lanes max (const Lanes& a, const Lanes& b) noexcept { return each (a, b, [] (float x, float y) { return x > y ? x : y; }); }
 };
+// clang-format on
 } // namespace TESSOCK_LANES_ISA
 } // namespace tessock::kernels
 

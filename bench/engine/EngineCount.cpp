@@ -52,7 +52,7 @@ int main (int argc, char** argv)
     _mm_setcsr (_mm_getcsr() | 0x8040);
     const int blocks = argc > 1 ? std::atoi (argv[1]) : 1000;
     const char mode = argc > 2 ? argv[2][0] : 'w';
-    tessock::kernels::cpudispatch::limitLaneWidth (mode == 'b' ? 2 : mode == 'p' ? 1 : 4);
+    tessock::kernels::cpudispatch::limitLaneWidth (mode == 'b' ? 2 : (mode == 'p' ? 1 : 4));
     Runner r;
     r.engine.setSqueeze (1.0);
     r.engine.prepare (rate, 1);

@@ -79,9 +79,11 @@ const juce::Image& SceneCompositor::deviceMaskFor (const juce::Image& mask, cons
         // worked out (a pixel samples the cells either side of its centre).
         slot.live = slot.image.getBounds();
         if (&mask == &model.state().puffMask)
-            slot.live = model.state().puffCells.isEmpty() ? juce::Rectangle<int>()
-                                            : (model.state().puffCells.toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer().expanded (1)
-                                               - area.getPosition()).getIntersection (slot.image.getBounds());
+        {
+            const auto& cells = model.state().puffCells;
+            const auto cellsInSlot = cells.toFloat().transformedBy (maskToDevice).getSmallestIntegerContainer().expanded (1) - area.getPosition();
+            slot.live = cells.isEmpty() ? juce::Rectangle<int>() : cellsInSlot.getIntersection (slot.image.getBounds());
+        }
 
         const auto toMask = maskToDevice.inverted();
         if (maskToDevice.mat01 == 0.0f && maskToDevice.mat10 == 0.0f)

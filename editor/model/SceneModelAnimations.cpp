@@ -154,7 +154,7 @@ void SceneModel::tickAsh (float dt, bool dropWanted)
     }
 
     const float since = (float) (clock - ashLanded);
-    const float w = since < 0.12f ? since / 0.12f : since < 1.32f ? 1.0f : juce::jmax (1.0f - (since - 0.12f - 1.2f), 0.0f);
+    const float w = since < 0.12f ? since / 0.12f : (since < 1.32f ? 1.0f : juce::jmax (1.0f - (since - 0.12f - 1.2f), 0.0f));
     if (std::abs (w - shownAshHeap) > 0.01f || (w != shownAshHeap && (w == 0.0f || w == 1.0f)))
     {
         shownAshHeap = w;

@@ -44,7 +44,7 @@ struct PlainLanes
         for (int i = 0; i < 4; ++i)
         {
             const int s = (std::int16_t) w.lane[i];
-            v |= (Pixels) (s < 0 ? 0 : s > 255 ? 255 : s) << (8 * i);
+            v |= (Pixels) (s < 0 ? 0 : (s > 255 ? 255 : s)) << (8 * i);
         }
         return v;
     }

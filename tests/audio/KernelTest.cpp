@@ -20,7 +20,7 @@ std::vector<const KernelsAtWidth*> availableWidths()
     for (int width : lanewidths::available())
     {
 #if defined(__x86_64__)
-        widths.push_back (width == 4 ? &kerneltest::quadWidth : width == 2 ? &kerneltest::pairWidth : &kerneltest::plainWidth);
+        widths.push_back (width == 4 ? &kerneltest::quadWidth : (width == 2 ? &kerneltest::pairWidth : &kerneltest::plainWidth));
 #else
         widths.push_back (&kerneltest::plainWidth);
         (void) width;

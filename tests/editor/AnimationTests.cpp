@@ -149,10 +149,12 @@ TEST (EditorAnimations, AroundLevelFiveNoScrewShowsTwiceAndNoHoleShowsEmpty)
     // drawn; wherever a box with screws in place shows, the loose screws are in their places.
     Rig rig (80.0f);
     auto& e = rig.e();
+    // clang-format off
     const struct { float squeeze; int ticks; } moves[] = {
         { 100.0f, 40 }, { 80.0f, 40 }, { 100.0f, 10 }, { 80.0f, 10 }, { 100.0f, 24 }, { 80.0f, 5 },
         { 100.0f, 30 }, { 20.0f, 8 },  { 100.0f, 3 },  { 40.0f, 60 }, { 100.0f, 60 }, { 0.0f, 60 },
     };
+    // clang-format on
     int flying = 0, held = 0;
     for (const auto& move : moves)
     {

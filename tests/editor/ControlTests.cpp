@@ -243,11 +243,13 @@ TEST (EditorControls, ShiftDragMovesATenthAsFar)
 
 TEST (EditorControls, TypedEntryTakesZeroToHundredAndRefusesTheRest)
 {
+    // clang-format off
     const struct { const char* text; std::optional<float> value; } cases[] = {
         { "42.5", 42.5f }, { " 7 ", 7.0f }, { "7,5", 7.5f }, { "0", 0.0f }, { "100", 100.0f }, { ".5", 0.5f },
         { "100.1", std::nullopt }, { "-5", std::nullopt }, { "abc", std::nullopt }, { "", std::nullopt },
         { "1.2.3", std::nullopt }, { "1e2", std::nullopt }, { ".", std::nullopt }, { "12a", std::nullopt },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (TessockEditor::parseTypedValue (c.text), c.value) << '"' << c.text << '"';
 

@@ -219,7 +219,7 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < length; ++x)
                 {
-                    const auto a = (juce::uint8) (y == 0 ? 0 : y == 1 ? 255 : random.nextInt (256));
+                    const auto a = (juce::uint8) (y == 0 ? 0 : (y == 1 ? 255 : random.nextInt (256)));
                     source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
                                                            (juce::uint8) random.nextInt (256), a));
                     reference.setPixelAt (x, y, juce::Colour (0xff000000u | (juce::uint32) random.nextInt (0x1000000)));

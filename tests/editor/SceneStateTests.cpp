@@ -18,6 +18,7 @@ TEST (EditorLevels, QuantiseKeepsHysteresisAndTakesJumpsAtOnce)
         float value;
         int previous, expected;
     };
+    // clang-format off
     const Case cases[] = {
         { 49.9f, 2, 2 }, { 50.5f, 2, 2 }, { 51.6f, 2, 3 },  // up needs 1.5 past the boundary
         { 49.0f, 3, 3 }, { 48.6f, 3, 3 }, { 48.5f, 3, 2 },  // down holds until 48.5
@@ -25,6 +26,7 @@ TEST (EditorLevels, QuantiseKeepsHysteresisAndTakesJumpsAtOnce)
         { 95.0f, 0, 5 }, { 5.0f, 5, 0 }, { 9.0f, 5, 1 },  // several levels at once
         { 0.0f, 2, 0 }, { 100.0f, 5, 5 }, { 10.0f, 0, 0 }, { 11.5f, 0, 1 },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (SceneModel::quantiseLevel (c.value, c.previous), c.expected)
             << "value " << c.value << " from level " << c.previous;

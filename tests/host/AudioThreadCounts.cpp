@@ -63,16 +63,18 @@ MutexFn realMutexTryLock()
 }
 } // namespace
 
+// clang-format off
 #define TESSOCK_NOTE_ALLOCATION() \
     do { if (armed && fromWatched (__builtin_return_address (0))) ++allocations; } while (false)
 #define TESSOCK_NOTE_LOCK() \
     do { if (armed && fromWatched (__builtin_return_address (0))) ++locks; } while (false)
+// clang-format on
 
 namespace audiothread
 {
 void watchModulesNamed (const char* text)
 {
-    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data) -> int
+    const auto noteModule = [] (dl_phdr_info* info, size_t, void* data) -> int
     {
         if (info->dlpi_name == nullptr || std::strstr (info->dlpi_name, static_cast<const char*> (data)) == nullptr)
             return 0;
@@ -87,7 +89,8 @@ void watchModulesNamed (const char* text)
             }
         }
         return 0;
-    }, const_cast<char*> (text));
+    };
+    dl_iterate_phdr (noteModule, const_cast<char*> (text));
 }
 
 Armed::Armed()

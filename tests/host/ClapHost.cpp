@@ -347,14 +347,15 @@ std::vector<uint8_t> Instance::saveState (size_t maxWrite) const
         std::vector<uint8_t> bytes;
         size_t maxWrite;
     } sink { {}, maxWrite };
-    clap_ostream stream { &sink, [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t
+    const auto writeBytes = [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t
     {
         auto& self = *static_cast<Sink*> (s->ctx);
         const auto n = std::min<uint64_t> (size, self.maxWrite);
         const auto* bytes = static_cast<const uint8_t*> (data);
         self.bytes.insert (self.bytes.end(), bytes, bytes + n);
         return (int64_t) n;
-    } };
+    };
+    clap_ostream stream { &sink, writeBytes };
     if (! extension<clap_plugin_state> (CLAP_EXT_STATE)->save (plugin, &stream))
         return {};
     return sink.bytes;
@@ -367,14 +368,15 @@ bool Instance::loadState (const std::vector<uint8_t>& bytes, size_t maxRead)
         const std::vector<uint8_t>& bytes;
         size_t position, maxRead;
     } source { bytes, 0, maxRead };
-    clap_istream stream { &source, [] (const clap_istream* s, void* data, uint64_t size) -> int64_t
+    const auto readBytes = [] (const clap_istream* s, void* data, uint64_t size) -> int64_t
     {
         auto& self = *static_cast<Source*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, self.maxRead, self.bytes.size() - self.position });
         std::memcpy (data, self.bytes.data() + self.position, n);
         self.position += n;
         return (int64_t) n;
-    } };
+    };
+    clap_istream stream { &source, readBytes };
     return extension<clap_plugin_state> (CLAP_EXT_STATE)->load (plugin, &stream);
 }
 } // namespace claphost

@@ -318,7 +318,7 @@ namespace claphost
 {
 const char* nameOf (Transport t)
 {
-    return t == Transport::none ? "NoTransport" : t == Transport::rounding ? "RoundingHost" : "TruncatingHost";
+    return t == Transport::none ? "NoTransport" : (t == Transport::rounding ? "RoundingHost" : "TruncatingHost");
 }
 
 void PrintTo (Transport t, std::ostream* out) { *out << nameOf (t); }

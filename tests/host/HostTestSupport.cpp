@@ -32,7 +32,7 @@ CommandResult run (const std::vector<std::string>& command, const std::vector<st
     // Names unique across the test processes that run side by side.
     static std::atomic<int> counter { 0 };
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto stem = "tessock-host-test-" + juce::String ((juce::int64) ::getpid()) + "-" + juce::String (++counter);
+    const auto stem = "tessock-host-test-" + juce::String (static_cast<juce::int64> (::getpid())) + "-" + juce::String (++counter);
     const auto outFile = folder.getChildFile (stem + ".out");
     const auto errFile = folder.getChildFile (stem + ".err");
 
@@ -60,7 +60,7 @@ juce::File freshFolder (const juce::String& name)
 {
     auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
                  .getChildFile ("tessock-host-tests-" + juce::String (juce::SystemStats::getEnvironmentVariable ("USER", "u")))
-                 .getChildFile (name + "-" + juce::String ((juce::int64) ::getpid()));
+                 .getChildFile (name + "-" + juce::String (static_cast<juce::int64> (::getpid())));
     f.deleteRecursively();
     f.createDirectory();
     return f;

@@ -52,7 +52,7 @@ TEST (Lv2Bundle, Lv2infoShowsItCleanly)
                                   "Symbol:      audio_in_1", "Symbol:      audio_in_2",
                                   "Symbol:      audio_out_1", "Symbol:      audio_out_2" };
     for (const auto& expected : expectations)
-        EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
+        EXPECT_NE (r.out.find (expected), std::string::npos) << expected << '\n' << r.out;
 }
 
 // The plug-in's own state bytes inside the lilv host's dictionary (JUCE keeps them as its

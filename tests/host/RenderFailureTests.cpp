@@ -207,9 +207,9 @@ TEST (RenderOutput, SignalsMidRenderRemoveTheTemporaryFiles)
         SCOPED_TRACE (name);
         target.replaceWithText ("earlier");
         const auto dir = folder.getFullPathName().toStdString();
-        const auto line = "cd '" + dir + "' || exit 9; '" + renderer + "' --block 1 --save-state s.state --plot p.png long.wav out.wav & pid=$!; "
-                          "for i in $(seq 500); do ls '" + dir + "' | grep -q _temp && break; sleep 0.01; done; sleep 0.2; "
-                          "kill -" + name + " $pid; wait $pid; echo $?";
+        const auto start = "cd '" + dir + "' || exit 9; '" + renderer + "' --block 1 --save-state s.state --plot p.png long.wav out.wav & pid=$!; ";
+        const auto waitForTemporaryFiles = "for i in $(seq 500); do ls '" + dir + "' | grep -q _temp && break; sleep 0.01; done; sleep 0.2; ";
+        const auto line = start + waitForTemporaryFiles + "kill -" + name + " $pid; wait $pid; echo $?";
         const auto r = run ({ "bash", "-c", line });
 
         EXPECT_EQ (r.out, std::to_string (128 + number) + "\n") << r.err;
@@ -246,10 +246,12 @@ TEST (RenderOutput, RepeatedSignalsAndSupervisorsRemoveTheTemporaryFiles)
     // timeout passes a signal it gets itself on the same way.
     cases.push_back ({ "INT to timeout", "timeout -s INT 60 " + render + " & pid=$!; " + whenTemporaryFilesExist + "sleep 0.1; kill -INT $pid; wait $pid", 130 });
     // The process dies of the first one (of the lower number when both wait at once).
+    // clang-format off
     for (const auto& [first, second, number] : std::vector<std::tuple<std::string, std::string, int>> {
              { "INT", "INT", 2 }, { "TERM", "TERM", 15 }, { "INT", "TERM", 2 }, { "HUP", "INT", 1 } })
         cases.push_back ({ first + " then " + second, render + " & pid=$!; " + whenTemporaryFilesExist + "sleep 0.1; kill -" + first
                                                            + " $pid; kill -" + second + " $pid; wait $pid", 128 + number });
+    // clang-format on
 
     for (const auto& c : cases)
     {

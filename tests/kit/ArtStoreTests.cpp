@@ -20,6 +20,7 @@ struct NameCase
     const char* extension;
 };
 
+// clang-format off
 const NameCase nameCases[] = {
     { "knob2x_png", true, "knob", 2, "png" },      { "box1003x_png", true, "box100", 3, "png" },
     { "knob_2x_png", true, "knob", 2, "png" },     { "knob4x_png", true, "knob4x", 1, "png" },
@@ -28,6 +29,7 @@ const NameCase nameCases[] = {
     { "nounderscore", false, "", 0, "" },          { "_2x_png", false, "", 0, "" },
     { "Knob1x_png", true, "Knob", 1, "png" },      { "knob2X_png", true, "knob2X", 1, "png" },
 };
+// clang-format on
 } // namespace
 
 TEST (ArtResourceName, FollowsTheNamingTable)
@@ -113,6 +115,7 @@ TEST (ArtImage, ResolutionChoice)
         int expected;
     };
 
+    // clang-format off
     const Case cases[] = {
         { { 2 }, 1.0f, 2 },        { { 2 }, 3.0f, 2 },        { { 2 }, 0.5f, 2 },
         { { 1, 3 }, 2.0f, 3 },     { { 1, 2 }, 3.5f, 2 },     { { 1, 2, 3 }, 0.0f, 1 },
@@ -120,6 +123,7 @@ TEST (ArtImage, ResolutionChoice)
         { { 1, 2, 3 }, 1.25f, 2 }, { { 1, 2, 3 }, 2.0f, 2 },  { { 1, 2, 3 }, 2.0005f, 2 },
         { { 1, 2, 3 }, 2.01f, 3 }, { { 1, 2, 3 }, 9.0f, 3 },  { {}, 1.0f, 0 },
     };
+    // clang-format on
 
     const auto bytes = pngOf (solid (2, 2, juce::Colours::red));
 

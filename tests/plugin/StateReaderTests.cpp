@@ -76,10 +76,12 @@ TEST (TessockStateReader, AcceptsWhatJuceWritesAndNothingFancier)
 TEST (TessockStateReader, NumbersReadWithoutSurprises)
 {
     struct Case { const char* text; double expected; };
+    // clang-format off
     const std::vector<Case> cases {
         { "12.5", 12.5 }, { " -3", -3.0 }, { "+4.25", 4.25 }, { "1e3", 1000.0 }, { "7abc", 7.0 },
         { "abc", 0.0 }, { "", 0.0 }, { "1e300", 1e300 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -429,9 +429,11 @@ TEST (TessockState, HugeOrDeepDocumentsDoNotCrash)
 TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
 {
     struct Case { const char* value; float expected; };
+    // clang-format off
     const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f },
                                     { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f },
                                     { "33.333", 33.3f } };
+    // clang-format on
 
     for (const auto& c : cases)
     {

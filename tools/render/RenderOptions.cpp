@@ -144,7 +144,7 @@ std::optional<std::string> RenderOptions::parse (const std::vector<std::string>&
             const auto text = value();
             if (! text || text->empty())
                 return arg + " needs a file name";
-            (arg == "--load-state" ? loadState : arg == "--save-state" ? saveState : plot) = *text;
+            (arg == "--load-state" ? loadState : (arg == "--save-state" ? saveState : plot)) = *text;
         }
         else if (arg.size() > 1 && arg[0] == '-')
         {

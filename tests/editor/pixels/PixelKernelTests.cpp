@@ -27,7 +27,7 @@ std::vector<std::uint32_t> premultiplied (std::mt19937& random, int count)
     std::vector<std::uint32_t> pixels ((size_t) count);
     for (int x = 0; x < count; ++x)
     {
-        const std::uint32_t a = x % 3 == 0 ? 0u : x % 3 == 1 ? 255u : random() % 256u;
+        const std::uint32_t a = x % 3 == 0 ? 0u : (x % 3 == 1 ? 255u : random() % 256u);
         auto c = [&] { return (std::uint32_t) (random() % (a + 1)); };
         pixels[(size_t) x] = (a << 24) | (c() << 16) | (c() << 8) | c();
     }
@@ -102,7 +102,7 @@ TEST (PixelKernels, MaskedRowsAndTheirShownSpanMatchThePlainSet)
             const auto in = premultiplied (random, length);
             std::vector<std::uint8_t> levels ((size_t) length + 8);
             for (int x = 0; x < length; ++x)
-                levels[(size_t) x] = (std::uint8_t) (x % 4 == 0 ? 0 : x % 4 == 1 ? 255 : random() % 256);
+                levels[(size_t) x] = (std::uint8_t) (x % 4 == 0 ? 0 : (x % 4 == 1 ? 255 : random() % 256));
             std::vector<std::uint32_t> out[2];
             int first[2] = { length, length }, last[2] = { -1, -1 };
             int set = 0;
@@ -212,6 +212,6 @@ TEST (PixelKernels, OneTapRoundsAsTheRenderer)
 TEST (PixelKernels, TheWidestSetIsChosenUnlessTheBaselineIsAsked)
 {
     const auto* avx2 = PixelKernels::avx2();
-    EXPECT_EQ (&PixelKernels::widest(), avx2 != nullptr ? avx2 : PixelKernels::sse2() != nullptr ? PixelKernels::sse2() : &PixelKernels::plain());
+    EXPECT_EQ (&PixelKernels::widest(), avx2 != nullptr ? avx2 : (PixelKernels::sse2() != nullptr ? PixelKernels::sse2() : &PixelKernels::plain()));
     EXPECT_NE (&PixelKernels::widest (true), avx2 != nullptr ? avx2 : nullptr);
 }
