@@ -2,7 +2,7 @@
 # Checks that every C++ file of the project is formatted as .clang-format says: lists each file that
 # clang-format would change, with the number of its lines that would change, and fails if there is one.
 # Usage: format-check.sh [--fix] [source folder]   (--fix rewrites the files in place instead)
-# Exit status: 0 all formatted (or fixed); 1 files to format; 77 no clang-format 14 here (a test
+# Exit status: 0 all formatted (or fixed); 1 files to format; 77 no clang-format 19 here (a test
 # runner counts that as skipped: another version formats differently).
 set -euo pipefail
 fix=false
@@ -14,14 +14,14 @@ root="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)"
 cd "$root"
 
 formatter=""
-for candidate in clang-format-14 clang-format; do
-  if command -v "$candidate" >/dev/null && "$candidate" --version | grep -q 'version 14\.'; then
+for candidate in clang-format-19 clang-format; do
+  if command -v "$candidate" >/dev/null && "$candidate" --version | grep -q 'version 19\.'; then
     formatter="$candidate"
     break
   fi
 done
 if [ -z "$formatter" ]; then
-  echo "cannot check the format here: no clang-format 14 (Debian 12's clang-format package)"
+  echo "cannot check the format here: no clang-format 19 (Debian 12's clang-format-19 package)"
   exit 77
 fi
 
