@@ -92,9 +92,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessockProcessor::createPara
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     using Info = SqueezeParameterInfo;
     layout.add (std::make_unique<SqueezeParameter> (juce::ParameterID { Info::id, Info::version },
-                                                  Info::name,
-                                                  juce::NormalisableRange<float> (Info::minimum, Info::maximum, Info::step, 1.0f, false),
-                                                  Info::defaultValue));
+                                                    Info::name,
+                                                    juce::NormalisableRange<float> (Info::minimum, Info::maximum, Info::step, 1.0f, false),
+                                                    Info::defaultValue));
     return layout;
 }
 

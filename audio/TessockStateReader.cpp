@@ -38,7 +38,10 @@ struct Cursor
 
     char peek (int ahead = 0) const { return at + ahead < length ? text[at + ahead] : 0; }
     bool done() const { return at >= length || text[at] == 0; }
-    void skipSpace() { while (! done() && isSpace (peek())) ++at; }
+    void skipSpace()
+    {
+        while (! done() && isSpace (peek())) ++at;
+    }
 
     bool startsWith (std::string_view s) const
     {
@@ -99,7 +102,7 @@ struct Cursor
         if (quote != '"' && quote != '\'')
             return false;
 
-        for (++at; ! done(); )
+        for (++at; ! done();)
         {
             const auto c = peek();
 

@@ -89,7 +89,7 @@ void TessockEditor::setUpScene()
     dial.setTooltip (dial.getHelpText());
     dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     dial.setRotaryParameters (juce::MathConstants<float>::pi * SqueezeParameterInfo::sweepStartInPi,
-                             juce::MathConstants<float>::pi * SqueezeParameterInfo::sweepEndInPi, true);
+                              juce::MathConstants<float>::pi * SqueezeParameterInfo::sweepEndInPi, true);
 
     if (auto* parameter = processor.parameters.getParameter (SqueezeParameterInfo::id))
     {
@@ -114,8 +114,7 @@ void TessockEditor::setUpScene()
 void TessockEditor::setUpDial()
 {
     auto* parameter = processor.parameters.getParameter (SqueezeParameterInfo::id);
-    dial.onGesture = [parameter] (bool begin)
-    {
+    dial.onGesture = [parameter] (bool begin) {
         if (parameter != nullptr)
             begin ? parameter->beginChangeGesture() : parameter->endChangeGesture();
     };

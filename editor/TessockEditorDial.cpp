@@ -215,8 +215,7 @@ void TessockEditor::openValueEntry()
         entryField->onReturnKey = [this] { closeValueEntry (true); };
         entryField->onEscapeKey = [this] { closeValueEntry (false); };
         // Left for elsewhere: a good value is taken, anything else dropped.
-        entryField->onFocusLost = [this]
-        {
+        entryField->onFocusLost = [this] {
             closeValueEntry (entryField != nullptr && parseTypedValue (entryField->getText()).has_value());
         };
         entryField->onTextChange = [this] { entryField->setRefused (false); };
@@ -228,7 +227,8 @@ void TessockEditor::openValueEntry()
     const float s = getContentScale();
     const auto body = scene.valueTag().shape().body;
     entryField->setBounds (body.withSizeKeepingCentre (body.getWidth() + 6.0f, body.getHeight() + 4.0f)
-                               .transformedBy (t).getSmallestIntegerContainer());
+                               .transformedBy (t)
+                               .getSmallestIntegerContainer());
     entryField->setFont (zell::plainFont (15.0f * s));
     entryField->setIndents (juce::roundToInt (3.0f * s), 0);
     entryField->setRefused (false);

@@ -71,8 +71,8 @@ void TessockEditor::Glow::paint (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> TessockEditor::Glow::createAccessibilityHandler()
 {
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
-                                                         juce::AccessibilityActions{},
-                                                         juce::AccessibilityHandler::Interfaces{});
+                                                         juce::AccessibilityActions {},
+                                                         juce::AccessibilityHandler::Interfaces {});
 }
 
 //==============================================================================

@@ -23,6 +23,7 @@ void drawBezel (juce::Graphics& g, const ArtSet* art, juce::Rectangle<float> bou
     g.fillRoundedRectangle (bounds, cornerSize);
     g.setColour (Palette::line);
     g.drawRoundedRectangle ({ bounds.getX() + 0.5f, bounds.getY() + 0.5f, std::max (0.0f, bounds.getWidth() - 1.0f),
-                              std::max (0.0f, bounds.getHeight() - 1.0f) }, cornerSize, 1.0f);
+                              std::max (0.0f, bounds.getHeight() - 1.0f) },
+                            cornerSize, 1.0f);
 }
 } // namespace zell

@@ -44,8 +44,7 @@ ButtonGroup::ButtonGroup (juce::AudioProcessorValueTreeState& state, const juce:
             edges |= juce::Button::ConnectedOnLeft;
         button->setConnectedEdges (edges);
 
-        button->onClick = [this, i]
-        {
+        button->onClick = [this, i] {
             if (attachment != nullptr && buttons[i]->getToggleState())
                 attachment->setValueAsCompleteGesture ((float) i);
         };
@@ -55,8 +54,7 @@ ButtonGroup::ButtonGroup (juce::AudioProcessorValueTreeState& state, const juce:
 
     attachment = std::make_unique<juce::ParameterAttachment> (
         *parameter,
-        [this] (float value)
-        {
+        [this] (float value) {
             for (int i = 0; i < buttons.size(); ++i)
                 buttons[i]->setToggleState (juce::roundToInt (value) == i, juce::dontSendNotification);
         },

@@ -8,8 +8,7 @@ float drawGlyphText (juce::Graphics& g, const ArtSet& art, const juce::String& t
                      const juce::Rectangle<float>& area, int justificationFlags, float displayScale,
                      juce::Colour fallbackColour)
 {
-    const auto fallback = [&]
-    {
+    const auto fallback = [&] {
         g.setColour (fallbackColour);
         g.setFont (plainFont (area.getHeight()));
         g.drawText (text, area, juce::Justification (justificationFlags), false);

@@ -21,9 +21,9 @@ juce::Colour Lamp::colourForState (int s)
 {
     switch (s)
     {
-        case 0: return Palette::line;
-        case 1: return Palette::amber;
-        case 2: return Palette::green;
+        case 0:  return Palette::line;
+        case 1:  return Palette::amber;
+        case 2:  return Palette::green;
         default: return Palette::accent;
     }
 }

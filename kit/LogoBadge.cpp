@@ -39,7 +39,8 @@ void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool highlighted, bo
     {
         g.setColour (Palette::accent);
         g.drawEllipse ({ r.getX() + 1.0f, r.getY() + 1.0f, std::max (r.getWidth() - 2.0f, 0.0f),
-                         std::max (r.getHeight() - 2.0f, 0.0f) }, 1.5f);
+                         std::max (r.getHeight() - 2.0f, 0.0f) },
+                       1.5f);
     }
 }
 } // namespace zell

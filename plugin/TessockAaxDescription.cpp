@@ -108,10 +108,10 @@ TessockAaxDescription TessockAaxDescription::describe (juce::AudioProcessor& pro
             component.canBypass = ! JucePlugin_AAXDisableBypass;
             component.hostGenericGui = ! processor.hasEditor();
             component.nativePluginId = processor.getAAXPluginIDForMainBusConfig (in.channels, out.channels, false);
-           #if ! JucePlugin_AAXDisableAudioSuite
+#if ! JucePlugin_AAXDisableAudioSuite
             component.hasAudioSuitePluginId = true;
             component.audioSuitePluginId = processor.getAAXPluginIDForMainBusConfig (in.channels, out.channels, true);
-           #endif
+#endif
             component.multiMono = ! JucePlugin_AAXDisableMultiMono;
             component.observesTransportState = true;
             description.components.push_back (component);

@@ -13,9 +13,25 @@ struct TessockAaxDescription
     // AAX's stem formats, in the order the client offers them to the processor.
     enum class StemFormat
     {
-        mono, stereo, lcr, lcrs, quad, fivePointZero, fivePointOne, sixPointZero, sixPointOne,
-        sevenPointZeroSdds, sevenPointOneSdds, sevenPointZeroDts, sevenPointOneDts,
-        sevenPointZeroPointTwo, sevenPointOnePointTwo, ambisonic1, ambisonic2, ambisonic3, none
+        mono,
+        stereo,
+        lcr,
+        lcrs,
+        quad,
+        fivePointZero,
+        fivePointOne,
+        sixPointZero,
+        sixPointOne,
+        sevenPointZeroSdds,
+        sevenPointOneSdds,
+        sevenPointZeroDts,
+        sevenPointOneDts,
+        sevenPointZeroPointTwo,
+        sevenPointOnePointTwo,
+        ambisonic1,
+        ambisonic2,
+        ambisonic3,
+        none
     };
 
     struct Stem

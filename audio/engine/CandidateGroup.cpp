@@ -10,8 +10,8 @@ namespace tessock::engine
 namespace
 {
 using candidates::dbToNeper;
-using candidates::top;
 using candidates::offsetDb;
+using candidates::top;
 
 // Levels and reductions (dB) up to which the group's factors all stay normal numbers.
 constexpr double groupLimitDb = 3000.0;

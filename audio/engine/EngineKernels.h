@@ -10,7 +10,7 @@ struct CandidateRun
     double* reductionDb;
     double* sum;
     const double* offsetDb; // candidates::offsetDb
-    double keep, share; // r (1 - c) + curve::reductionSlope max (level + offsetDb[i], 0) c
+    double keep, share;     // r (1 - c) + curve::reductionSlope max (level + offsetDb[i], 0) c
 };
 
 inline constexpr int maxGroupOrder = 9;
@@ -18,13 +18,13 @@ inline constexpr int maxGroupOrder = 9;
 /** The top candidate of the Taylor-moment group and the moments its samples add to. */
 struct GroupRun
 {
-    double* moments;                              // maxGroupOrder + 1 values
-    const double (*shareOf)[maxGroupOrder + 1];   // shareOf[j][m] = ((1 - c)^j)^m
+    double* moments;                            // maxGroupOrder + 1 values
+    const double (*shareOf)[maxGroupOrder + 1]; // shareOf[j][m] = ((1 - c)^j)^m
     double topReductionDb;
-    int samples;                                  // samples of this step the group has taken
+    int samples; // samples of this step the group has taken
     int order;
     double keep, share, offsetTop;
-    double offsetLow, limitDb;                    // a level keeps the group while level + offsetLow >= 0 and level <= limitDb
+    double offsetLow, limitDb; // a level keeps the group while level + offsetLow >= 0 and level <= limitDb
 };
 
 struct EngineKernels

@@ -12,7 +12,7 @@ namespace tessock::engine
 namespace TESSOCK_LANES_ISA
 {
 using kernels::Lanes;
-constexpr double dbToNeper = 0.23025850929940458; // ln(10) / 10
+constexpr double dbToNeper = 0.23025850929940458;  // ln(10) / 10
 constexpr double ln10Over20 = 0.11512925464970229; // 10^(g/20) = exp(g * ln10Over20)
 
 template <typename L>
@@ -159,13 +159,13 @@ void candidateTail (const CandidateRun& c, int i, int end, const double* p, cons
     {
         switch (rest)
         {
-            case 0: break;
-            case 1: candidateBlock<L, 1> (c, i, p, levelDb, count); break;
-            case 2: candidateBlock<L, 2> (c, i, p, levelDb, count); break;
-            case 3: candidateBlock<L, 3> (c, i, p, levelDb, count); break;
-            case 4: candidateBlock<L, 4> (c, i, p, levelDb, count); break;
-            case 5: candidateBlock<L, 5> (c, i, p, levelDb, count); break;
-            case 6: candidateBlock<L, 6> (c, i, p, levelDb, count); break;
+            case 0:  break;
+            case 1:  candidateBlock<L, 1> (c, i, p, levelDb, count); break;
+            case 2:  candidateBlock<L, 2> (c, i, p, levelDb, count); break;
+            case 3:  candidateBlock<L, 3> (c, i, p, levelDb, count); break;
+            case 4:  candidateBlock<L, 4> (c, i, p, levelDb, count); break;
+            case 5:  candidateBlock<L, 5> (c, i, p, levelDb, count); break;
+            case 6:  candidateBlock<L, 6> (c, i, p, levelDb, count); break;
             default: candidateBlock<L, 7> (c, i, p, levelDb, count); break;
         }
     }
@@ -173,13 +173,13 @@ void candidateTail (const CandidateRun& c, int i, int end, const double* p, cons
     {
         switch (rest)
         {
-            case 0: break;
-            case 1: candidateBlock<L, 1, true> (c, i, p, levelDb, count); break;
-            case 2: candidateBlock<L, 1> (c, i, p, levelDb, count); break;
-            case 3: candidateBlock<L, 2, true> (c, i, p, levelDb, count); break;
-            case 4: candidateBlock<L, 2> (c, i, p, levelDb, count); break;
-            case 5: candidateBlock<L, 3, true> (c, i, p, levelDb, count); break;
-            case 6: candidateBlock<L, 3> (c, i, p, levelDb, count); break;
+            case 0:  break;
+            case 1:  candidateBlock<L, 1, true> (c, i, p, levelDb, count); break;
+            case 2:  candidateBlock<L, 1> (c, i, p, levelDb, count); break;
+            case 3:  candidateBlock<L, 2, true> (c, i, p, levelDb, count); break;
+            case 4:  candidateBlock<L, 2> (c, i, p, levelDb, count); break;
+            case 5:  candidateBlock<L, 3, true> (c, i, p, levelDb, count); break;
+            case 6:  candidateBlock<L, 3> (c, i, p, levelDb, count); break;
             default: candidateBlock<L, 4, true> (c, i, p, levelDb, count); break;
         }
     }
@@ -292,10 +292,10 @@ int groupOfOrder (GroupRun& g, const double* p, const double* levelDb, int count
 {
     switch ((g.order + 2) / 2)
     {
-        case 1: return groupPairs<1, kept> (g, p, levelDb, count);
-        case 2: return groupPairs<2, kept> (g, p, levelDb, count);
-        case 3: return groupPairs<3, kept> (g, p, levelDb, count);
-        case 4: return groupPairs<4, kept> (g, p, levelDb, count);
+        case 1:  return groupPairs<1, kept> (g, p, levelDb, count);
+        case 2:  return groupPairs<2, kept> (g, p, levelDb, count);
+        case 3:  return groupPairs<3, kept> (g, p, levelDb, count);
+        case 4:  return groupPairs<4, kept> (g, p, levelDb, count);
         default: return groupPairs<5, kept> (g, p, levelDb, count);
     }
 }
@@ -352,10 +352,10 @@ void groupOfOrderBeside (GroupRun& g, const CandidateRun& c, int start, const do
 {
     switch ((g.order + 2) / 2)
     {
-        case 1: groupBeside<1, Candidates> (g, c, start, p, levelDb, count); break;
-        case 2: groupBeside<2, Candidates> (g, c, start, p, levelDb, count); break;
-        case 3: groupBeside<3, Candidates> (g, c, start, p, levelDb, count); break;
-        case 4: groupBeside<4, Candidates> (g, c, start, p, levelDb, count); break;
+        case 1:  groupBeside<1, Candidates> (g, c, start, p, levelDb, count); break;
+        case 2:  groupBeside<2, Candidates> (g, c, start, p, levelDb, count); break;
+        case 3:  groupBeside<3, Candidates> (g, c, start, p, levelDb, count); break;
+        case 4:  groupBeside<4, Candidates> (g, c, start, p, levelDb, count); break;
         default: groupBeside<5, Candidates> (g, c, start, p, levelDb, count); break;
     }
 }

@@ -94,7 +94,7 @@ public:
     }
 
     uint64_t channelSeed[2] {};
-    float state[2][4] {};           // last white, high-pass output, two low-pass delays
+    float state[2][4] {}; // last white, high-pass output, two low-pass delays
     double highPassGain = 1.0, highPassFeedback = 0.0;
     double lowPassB0 = 1.0, lowPassA1 = 0.0, lowPassA2 = 0.0;
     float highPassGainF = 1.0f, highPassFeedbackF = 0.0f;

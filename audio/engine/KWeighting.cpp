@@ -10,7 +10,7 @@ namespace kweighting
 BiquadCoefficients shelf (double rate)
 {
     const double k = std::tan (5284.078578647628 / rate);   // pi x 1681.974450955533 Hz
-    const double vh = std::pow (10.0, 0.19999219269866736);  // +3.999843853973347 dB
+    const double vh = std::pow (10.0, 0.19999219269866736); // +3.999843853973347 dB
     const double vb = std::pow (vh, 0.4996667741545416);
     const double q = 0.7071752369554196;
     const double a0 = 1.0 + k / q + k * k;
@@ -25,7 +25,7 @@ BiquadCoefficients shelf (double rate)
 
 BiquadCoefficients highPass (double rate)
 {
-    const double k = std::tan (119.8061151453059 / rate);   // pi x 38.13547087602444 Hz
+    const double k = std::tan (119.8061151453059 / rate); // pi x 38.13547087602444 Hz
     const double q = 0.5003270373238773;
     const double d = 1.0 + k / q + k * k;
     BiquadCoefficients c;

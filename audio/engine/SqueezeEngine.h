@@ -71,7 +71,7 @@ private:
     struct Running
     {
         double smoothed, detectorPower, envelope, reduction;
-        double highest; // largest reduction of the block
+        double highest;   // largest reduction of the block
         double inputPeak; // largest input magnitude of the block
         float outputPeak;
         uint64_t counter; // hiss counter of the chunk's first sample
@@ -159,7 +159,7 @@ private:
     double anchorLow = 0.0, anchorHigh = 0.0;
     double anchorValue = 0.0, anchorSlope = 0.0, anchorCurve = 0.0, anchorCubic = 0.0;
     const engine::EngineKernels* kernels = &engine::engineKernels (1); // chosen at prepare
-    const Passes* passes = &baselinePasses;                             // chosen at prepare
+    const Passes* passes = &baselinePasses;                            // chosen at prepare
 };
 
 } // namespace tessock::engine

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
-#include <immintrin.h>
+ #include <immintrin.h>
 #endif
 
 namespace tessock::engine
@@ -20,9 +20,9 @@ namespace tessock::engine
 // The AVX2 unit takes every inline helper into its passes: an out-of-line copy compiled there
 // could stand in for the baseline's at link time and run on a processor without AVX2.
 #if defined(__AVX2__)
-#define TESSOCK_PASSES_ENTRY __attribute__ ((flatten))
+ #define TESSOCK_PASSES_ENTRY __attribute__ ((flatten))
 #else
-#define TESSOCK_PASSES_ENTRY
+ #define TESSOCK_PASSES_ENTRY
 #endif
 
 /** Two doubles of this unit's instruction set (only the passes' units include this file), and
@@ -389,13 +389,11 @@ void SqueezeEngine::weightAndHissStaggered (Chunk& c, uint64_t counter) noexcept
 
     const PassPair zero = PassPair::broadcast (0.0);
     const int count = c.count;
-    auto input = [&c, zero] (int k)
-    {
+    auto input = [&c, zero] (int k) {
         const PassPair raw = PassPair::load (c.inputAt + 2 * k);
         return masked ? raw & lessEqual (raw - raw, zero) : raw; // a non-finite sample counts as 0
     };
-    auto store = [&c] (int k, PassPair y)
-    {
+    auto store = [&c] (int k, PassPair y) {
         const PassPair squares = y * y;
         c.weightedAt[k] = (squares.low() + squares.high()) * 0.5;
     };

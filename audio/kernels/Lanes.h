@@ -10,13 +10,13 @@
 // Everything here is instantiated once per instruction set: the namespace keeps a -mavx2 copy of an
 // inline function from standing in for the baseline one at link time.
 #if defined(TESSOCK_LANES_PLAIN)
-#define TESSOCK_LANES_ISA plain // every width lane by lane, as on a processor without vectors
+ #define TESSOCK_LANES_ISA plain // every width lane by lane, as on a processor without vectors
 #elif defined(__AVX2__)
-#define TESSOCK_LANES_ISA avx2
+ #define TESSOCK_LANES_ISA avx2
 #elif defined(__SSE2__)
-#define TESSOCK_LANES_ISA sse2
+ #define TESSOCK_LANES_ISA sse2
 #else
-#define TESSOCK_LANES_ISA plain
+ #define TESSOCK_LANES_ISA plain
 #endif
 
 namespace tessock::kernels
@@ -155,8 +155,8 @@ struct Lanes<float, N>
 } // namespace tessock::kernels
 
 #if defined(__SSE2__) && ! defined(TESSOCK_LANES_PLAIN)
-#include "LanesSse2.h"
+ #include "LanesSse2.h"
 #endif
 #if defined(__AVX2__) && ! defined(TESSOCK_LANES_PLAIN)
-#include "LanesAvx2.h"
+ #include "LanesAvx2.h"
 #endif

@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+using tessock::tessockArtSource;
 using tessock::TessockProcessor;
 using tessock::editor::TessockEditor;
-using tessock::tessockArtSource;
 using tessock::toolsupport::artWithout;
 
 using namespace editortest;
@@ -120,8 +120,7 @@ void activeSecond (benchmark::State& state)
         auto* dial = child<TessockEditor::RoundDial> (e);
         const auto centre = dial->getLocalBounds().getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
-        dial->mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            dial, dial, now, centre, now, 0, false });
+        dial->mouseEnter ({ juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, dial, dial, now, centre, now, 0, false });
     }
 
     // Past the first moth move and blinks, so every effect is in its running state.

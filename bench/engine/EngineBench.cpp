@@ -42,8 +42,7 @@ void run (benchmark::State& state, double squeeze, bool silent, int laneWidth = 
     engine.setSqueeze (squeeze);
     engine.prepare (rate, 1);
     int64_t position = 0;
-    auto block = [&]
-    {
+    auto block = [&] {
         const auto offset = static_cast<size_t> (position % length);
         std::copy_n (source.left.begin() + offset, blockSize, left.begin());
         std::copy_n (source.right.begin() + offset, blockSize, right.begin());

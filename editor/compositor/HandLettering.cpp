@@ -13,7 +13,11 @@ juce::Path digitStrokes (juce::juce_wchar c)
     switch (c)
     {
         case '0': p.addEllipse (0.04f, 0.0f, 0.54f, 1.0f); break;
-        case '1': p.startNewSubPath (0.1f, 0.22f); p.lineTo (0.34f, 0.0f); p.lineTo (0.33f, 1.0f); break;
+        case '1':
+            p.startNewSubPath (0.1f, 0.22f);
+            p.lineTo (0.34f, 0.0f);
+            p.lineTo (0.33f, 1.0f);
+            break;
         case '2':
             p.startNewSubPath (0.04f, 0.24f);
             p.cubicTo (0.1f, -0.06f, 0.6f, -0.06f, 0.55f, 0.3f);
@@ -27,7 +31,12 @@ juce::Path digitStrokes (juce::juce_wchar c)
             p.cubicTo (0.62f, 0.48f, 0.64f, 0.8f, 0.5f, 0.92f);
             p.cubicTo (0.36f, 1.04f, 0.1f, 1.0f, 0.03f, 0.87f);
             break;
-        case '4': p.startNewSubPath (0.44f, 1.0f); p.lineTo (0.43f, 0.0f); p.lineTo (0.0f, 0.68f); p.lineTo (0.62f, 0.67f); break;
+        case '4':
+            p.startNewSubPath (0.44f, 1.0f);
+            p.lineTo (0.43f, 0.0f);
+            p.lineTo (0.0f, 0.68f);
+            p.lineTo (0.62f, 0.67f);
+            break;
         case '5':
             p.startNewSubPath (0.55f, 0.02f);
             p.lineTo (0.12f, 0.03f);
@@ -41,7 +50,11 @@ juce::Path digitStrokes (juce::juce_wchar c)
             p.cubicTo (0.06f, 0.96f, 0.52f, 1.06f, 0.58f, 0.74f);
             p.cubicTo (0.62f, 0.46f, 0.2f, 0.42f, 0.07f, 0.6f);
             break;
-        case '7': p.startNewSubPath (0.02f, 0.03f); p.lineTo (0.6f, 0.0f); p.cubicTo (0.44f, 0.3f, 0.28f, 0.62f, 0.22f, 1.0f); break;
+        case '7':
+            p.startNewSubPath (0.02f, 0.03f);
+            p.lineTo (0.6f, 0.0f);
+            p.cubicTo (0.44f, 0.3f, 0.28f, 0.62f, 0.22f, 1.0f);
+            break;
         case '8':
             p.startNewSubPath (0.31f, 0.46f);
             p.cubicTo (-0.01f, 0.4f, 0.05f, 0.0f, 0.31f, 0.0f);

@@ -90,8 +90,7 @@ void SceneCompositor::redrawStaleCache (juce::Graphics& g)
     if (k == std::round (k) && path != PaintPath::renderer)
     {
         for (const auto& r : stale)
-            staleDevice.add (r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer()
-                                 .getIntersection (sceneCache.getBounds()));
+            staleDevice.add (r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer().getIntersection (sceneCache.getBounds()));
         canvas.rows = &staleDevice;
     }
     paintSceneLayers (canvas);
@@ -189,8 +188,7 @@ bool SceneCompositor::updatePlumeLayers()
         drawn.offsetAll (-layer.area.getPosition());
         layer.shown.clear();
         const auto t = model.plumeTransform (i, model.state().shownPlumeClock);
-        layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform))
-                         .getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
+        layer.area = entry ("plume").transformedBy (t.followedBy (designTransform()).followedBy (sceneCacheTransform)).getSmallestIntegerContainer().expanded (2).getIntersection (cacheBounds);
         if (layer.area.isEmpty() || model.state().shownPlume <= 0.0f)
         {
             layer.image = layer.storage = {}; // its drawn pixels are forgotten with it

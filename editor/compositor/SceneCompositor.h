@@ -80,7 +80,7 @@ public:
     {
         juce::Image source;
         juce::Path outline;
-        std::vector<int> rowLeft, rowRight; // first and last column not fully transparent, per row
+        std::vector<int> rowLeft, rowRight;      // first and last column not fully transparent, per row
         std::vector<juce::Point<float>> corners; // the outline as a closed polygon
     };
     const OpaqueOutline& outlineFor (const juce::Image&);
@@ -144,9 +144,9 @@ private:
     struct HazePlacement
     {
         const juce::Image* image = nullptr;
-        juce::Point<int> offset;      // of the picture's pixels in the frame's
-        juce::uint32 weight = 0;      // 1..256, as the renderer scales by an opacity
-        bool blit = false;            // false: drawn by the renderer
+        juce::Point<int> offset; // of the picture's pixels in the frame's
+        juce::uint32 weight = 0; // 1..256, as the renderer scales by an opacity
+        bool blit = false;       // false: drawn by the renderer
         float displayScale = 1.0f;
     };
     HazePlacement placeHaze (juce::Graphics&);
@@ -176,7 +176,7 @@ private:
     juce::Image sceneFrame;
     juce::RectangleList<int> sceneFrameDirty; // editor pixels
     juce::RectangleList<int> sceneRepainted;  // editor pixels asked for since they were last painted
-    juce::Image backdropCache; // the base's painting under the content, which never changes
+    juce::Image backdropCache;                // the base's painting under the content, which never changes
     juce::RectangleList<int> sceneCacheDirty;
     juce::Rectangle<int> sceneCacheBounds, sceneCacheEditorBounds;
     float sceneCacheScale = 0.0f;
@@ -202,10 +202,10 @@ private:
     // Each plume as last shown, resampled into the cache's pixels.
     struct PlumeLayer
     {
-        juce::Image storage; // grown as needed: the layer's size changes with every step
-        juce::Image image;   // the part of `storage` the layer covers
-        juce::Rectangle<int> area;   // cache pixels
-        juce::Rectangle<int> bounds; // editor pixels
+        juce::Image storage;            // grown as needed: the layer's size changes with every step
+        juce::Image image;              // the part of `storage` the layer covers
+        juce::Rectangle<int> area;      // cache pixels
+        juce::Rectangle<int> bounds;    // editor pixels
         juce::RectangleList<int> shown; // cache pixels outside which the layer is clear
     };
     std::array<PlumeLayer, 2> plumeLayers;

@@ -92,8 +92,8 @@ void SceneCompositor::blendIntoCache (const juce::RectangleList<int>& stale, con
         {
             auto* row = reinterpret_cast<juce::uint32*> (cache.getPixelPointer (r.getX(), y));
             pixels.blendRow (row, row,
-                              reinterpret_cast<const juce::uint32*> (source.getPixelPointer (r.getX() - at.x, y - at.y)),
-                              r.getWidth(), weight);
+                             reinterpret_cast<const juce::uint32*> (source.getPixelPointer (r.getX() - at.x, y - at.y)),
+                             r.getWidth(), weight);
         }
     }
 }
@@ -193,9 +193,9 @@ void SceneCompositor::composeFrame (juce::Rectangle<int> area, const HazePlaceme
             auto* out = frame.getPixelPointer (area.getX(), y);
             pixels.packRow (out, under, left);
             pixels.blendPackRow (out + 3 * left, under + left,
-                          reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
-                                                                                              y - hazeLayer.offset.y)),
-                          right - left, hazeLayer.weight);
+                                 reinterpret_cast<const juce::uint32*> (hazePixels->getPixelPointer (hazed.getX() - hazeLayer.offset.x,
+                                                                                                     y - hazeLayer.offset.y)),
+                                 right - left, hazeLayer.weight);
             pixels.packRow (out + 3 * right, under + right, width - right);
             continue;
         }
@@ -224,10 +224,8 @@ void SceneCompositor::paintFrame (juce::Graphics& g)
         sceneFrameDirty = content;
     }
 
-    auto toFrame = [this] (juce::Rectangle<int> r)
-    {
-        return r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer()
-            .getIntersection (sceneFrame.getBounds());
+    auto toFrame = [this] (juce::Rectangle<int> r) {
+        return r.toFloat().transformedBy (sceneCacheTransform).getSmallestIntegerContainer().getIntersection (sceneFrame.getBounds());
     };
 
     // A plume step changes the frame only where a plume was drawn or is now.
@@ -240,8 +238,7 @@ void SceneCompositor::paintFrame (juce::Graphics& g)
             for (const auto& layer : plumeLayers)
                 before.add (layer.shown);
             for (const auto& r : before)
-                markFrameStale (r.toFloat().transformedBy (sceneCacheTransform.inverted()).getSmallestIntegerContainer()
-                                    .getIntersection (content));
+                markFrameStale (r.toFloat().transformedBy (sceneCacheTransform.inverted()).getSmallestIntegerContainer().getIntersection (content));
         }
     }
 

@@ -28,9 +28,11 @@ void SceneCompositor::drawCachedLayer (const Canvas& c, SceneLayer layer)
         case SceneLayer::needle:     drawNeedle (c); break;
         case SceneLayer::meterCover: drawLayer (c, "meterCover", entry ("meterCover"), {}, 1.0f); break;
         case SceneLayer::box:        drawBox (c); break;
-        case SceneLayer::puff:       if (s.shownPuff > 0.0f) drawMasked (c, puffName (model.faceLevel()), s.puffMask); break;
-        case SceneLayer::lids:       drawLids (c); break;
-        case SceneLayer::knobBody:   drawLayer (c, "knobBody", entry ("knobBody"), {}, 1.0f); break;
+        case SceneLayer::puff:
+            if (s.shownPuff > 0.0f) drawMasked (c, puffName (model.faceLevel()), s.puffMask);
+            break;
+        case SceneLayer::lids:     drawLids (c); break;
+        case SceneLayer::knobBody: drawLayer (c, "knobBody", entry ("knobBody"), {}, 1.0f); break;
         case SceneLayer::knob:
         {
             const auto pivot = point ("knobPivot");
@@ -38,15 +40,15 @@ void SceneCompositor::drawCachedLayer (const Canvas& c, SceneLayer layer)
                        juce::AffineTransform::rotation ((s.knobAngle - entry ("knobAngle").getX()) * degrees, pivot.x, pivot.y), 1.0f);
             break;
         }
-        case SceneLayer::label:      drawLayer (c, "label", entry ("label"), {}, 1.0f); break;
-        case SceneLayer::lamp:       drawLayer (c, "lamp", entry ("lamp"), {}, 1.0f); break;
-        case SceneLayer::lampLight:  drawLampLight (c); break;
-        case SceneLayer::ashFall:    drawAshFall (c); break;
-        case SceneLayer::ashHeap:    drawLayer (c, "ashHeap", entry ("ashHeap"), {}, s.shownAshHeap); break;
-        case SceneLayer::screws:     drawScrews (c); break;
-        case SceneLayer::moth:       drawMoth (c); break;
+        case SceneLayer::label:     drawLayer (c, "label", entry ("label"), {}, 1.0f); break;
+        case SceneLayer::lamp:      drawLayer (c, "lamp", entry ("lamp"), {}, 1.0f); break;
+        case SceneLayer::lampLight: drawLampLight (c); break;
+        case SceneLayer::ashFall:   drawAshFall (c); break;
+        case SceneLayer::ashHeap:   drawLayer (c, "ashHeap", entry ("ashHeap"), {}, s.shownAshHeap); break;
+        case SceneLayer::screws:    drawScrews (c); break;
+        case SceneLayer::moth:      drawMoth (c); break;
         case SceneLayer::plumes:
-        case SceneLayer::haze:       break; // over the cache: paintOverlays and the frame
+        case SceneLayer::haze:      break; // over the cache: paintOverlays and the frame
     }
 }
 
@@ -152,8 +154,8 @@ void SceneCompositor::drawAshFall (const Canvas& c)
 }
 
 SceneCompositor::LayerPlacement SceneCompositor::placeLayer (juce::Graphics& g, const juce::String& name,
-                                                        juce::Rectangle<float> rect, juce::AffineTransform t,
-                                                        float opacity) const
+                                                             juce::Rectangle<float> rect, juce::AffineTransform t,
+                                                             float opacity) const
 {
     const auto* picture = editor.artSet.find (name);
     if (picture == nullptr || rect.getWidth() <= 0.0f || rect.getHeight() <= 0.0f || opacity <= 0.0f)
@@ -194,8 +196,7 @@ void SceneCompositor::drawLayer (const Canvas& c, const juce::String& name, juce
 
             // Resampled by our own taps into clear pixels over the stale part of its place, which
             // hold just what it would blend into the cache.
-            const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1)
-                                    .getIntersection (c.rows->getBounds());
+            const auto region = image.getBounds().toFloat().transformedBy (toCache).getSmallestIntegerContainer().expanded (1).getIntersection (c.rows->getBounds());
             if (region.isEmpty())
                 return;
             juce::Image resampled (juce::Image::ARGB, region.getWidth(), region.getHeight(), true);
@@ -217,7 +218,7 @@ void SceneCompositor::drawLayer (const Canvas& c, const juce::String& name, juce
 }
 
 void SceneCompositor::drawSparseLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> rect,
-                                     juce::AffineTransform t, float opacity)
+                                       juce::AffineTransform t, float opacity)
 {
     const auto layer = placeLayer (g, name, rect, t, opacity);
     if (layer.picture == nullptr)

@@ -28,8 +28,17 @@ std::vector<StretchTap> stretchTaps (int count, int size, float scale, float off
         const int hiRes = juce::roundToInt (source * 256.0f);
         int i0 = hiRes >> 8, f = hiRes & 255;
         int i1 = i0 + 1;
-        if (i0 < 0) { i0 = i1 = 0; f = 0; }
-        if (i1 > size - 1) { i0 = juce::jmin (i0, size - 1); i1 = i0; f = 0; }
+        if (i0 < 0)
+        {
+            i0 = i1 = 0;
+            f = 0;
+        }
+        if (i1 > size - 1)
+        {
+            i0 = juce::jmin (i0, size - 1);
+            i1 = i0;
+            f = 0;
+        }
         const float inside = juce::jlimit (0.0f, 1.0f, juce::jmin (hi, (float) d + 1.0f) - juce::jmax (lo, (float) d));
         result[(size_t) d] = { i0, i1, f, juce::roundToInt (inside * 256.0f) };
     }
@@ -56,7 +65,7 @@ void wholeCoverSpan (const std::vector<StretchTap>& xs, int& innerLeft, int& inn
 } // namespace
 
 const juce::Image& SceneCompositor::deviceMaskFor (const juce::Image& mask, const juce::AffineTransform& maskToDevice,
-                                                juce::Rectangle<int>& area)
+                                                   juce::Rectangle<int>& area)
 {
     auto& slot = &mask == &model.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
     const int version = &mask == &model.state().dissolveMask ? model.state().dissolveMaskVersion : model.state().puffMaskVersion;
@@ -101,7 +110,7 @@ const juce::Image& SceneCompositor::deviceMaskFor (const juce::Image& mask, cons
 }
 
 const juce::Image& SceneCompositor::maskedPictureFor (const juce::String& name, const juce::Image& mask,
-                                                   const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area)
+                                                      const juce::AffineTransform& maskToDevice, juce::Rectangle<int>& area)
 {
     auto& slot = &mask == &model.state().dissolveMask ? deviceMasks[0] : deviceMasks[1];
     const auto& resampled = deviceMaskFor (mask, maskToDevice, area);
@@ -188,8 +197,7 @@ void SceneCompositor::stretchMask (const pixels::PixelKernels& kernels, const ju
     // The two mask rows last stretched; output rows walk down the mask, so each is stretched once.
     std::vector<juce::uint16> stretched[2] = { std::vector<juce::uint16> ((size_t) w), std::vector<juce::uint16> ((size_t) w) };
     int stretchedRow[2] = { -1, -1 };
-    auto across = [&] (int row, int keep) -> const juce::uint16*
-    {
+    auto across = [&] (int row, int keep) -> const juce::uint16* {
         for (int i = 0; i < 2; ++i)
             if (stretchedRow[i] == row)
                 return stretched[i].data();
@@ -211,8 +219,7 @@ void SceneCompositor::stretchMask (const pixels::PixelKernels& kernels, const ju
         const auto* upper = across (ty.i0, -1);
         const auto* lower = across (ty.i1, ty.i0);
         auto* line = dst.getLinePointer (y);
-        auto stretch = [&] (int from, int to, bool covered)
-        {
+        auto stretch = [&] (int from, int to, bool covered) {
             for (int x = juce::jmax (from, liveLeft); x < juce::jmin (to, liveRight); ++x)
             {
                 const int value = (upper[x] * (256 - ty.f) + lower[x] * ty.f + 0x8000) >> 16;

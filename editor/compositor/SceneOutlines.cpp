@@ -32,7 +32,10 @@ const SceneCompositor::OpaqueOutline& SceneCompositor::outlineFor (const juce::I
 
     // One staircase polygon down the left edges of the bands and back up the right ones: far fewer
     // edges per scan line than a rectangle per band. Empty bands inside take their neighbour's span.
-    struct Span { int top, bottom, x0, x1; };
+    struct Span
+    {
+        int top, bottom, x0, x1;
+    };
     std::vector<Span> spans;
     for (int y0 = 0; y0 < h; y0 += band)
     {

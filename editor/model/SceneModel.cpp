@@ -80,7 +80,7 @@ void SceneModel::staleInScene (juce::Rectangle<float> area)
 }
 
 const std::vector<SceneModel::Change>& SceneModel::tick (float dt, const Meters& meters, Setting setting,
-                                                        ValueTag::Use dialUse)
+                                                         ValueTag::Use dialUse)
 {
     changes.clear();
     clock += dt;

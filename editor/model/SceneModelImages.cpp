@@ -102,8 +102,7 @@ juce::Image dissolveNoiseOver (const CellGrid& cells, juce::Rectangle<float> cal
     const bool hasCalm = calm.getWidth() > 0.0f && calm.getHeight() > 0.0f;
 
     juce::Image noise (juce::Image::SingleChannel, w, h, false);
-    forEachCell (noise, [&] (int x, int y, juce::uint8& cell)
-    {
+    forEachCell (noise, [&] (int x, int y, juce::uint8& cell) {
         const float sum = sums[(size_t) (y * w + x)];
         const auto k = std::lower_bound (sorted.begin(), sorted.end(), sum) - sorted.begin();
         float n = (float) juce::roundToInt ((float) k * spread);
@@ -125,8 +124,7 @@ juce::Image cheekFieldOver (const CellGrid& cells, std::initializer_list<juce::R
                             const std::vector<juce::Rectangle<float>>& keeps)
 {
     juce::Image field (juce::Image::SingleChannel, cells.w, cells.h, false);
-    forEachCell (field, [&] (int x, int y, juce::uint8& cell)
-    {
+    forEachCell (field, [&] (int x, int y, juce::uint8& cell) {
         const auto p = cells.point (x, y);
         float d = 1.0f;
         for (const auto& cheek : cheeks)

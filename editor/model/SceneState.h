@@ -53,8 +53,8 @@ struct SceneState
 
     // Beside those: where the puff mask shows, worked out with it, and a count of each mask's
     // changes, so the cached device masks know when to follow.
-    juce::Rectangle<float> puffAreas[2]; // design pixels round each cheek's puff as last computed
-    juce::Rectangle<int> puffCells;      // the puff mask's cells outside which it is clear
+    juce::Rectangle<float> puffAreas[2];        // design pixels round each cheek's puff as last computed
+    juce::Rectangle<int> puffCells;             // the puff mask's cells outside which it is clear
     juce::Rectangle<float> cheekFieldCheeks[2]; // the cheeks the cheek field was built for
     int dissolveMaskVersion = 0, puffMaskVersion = 0;
 };

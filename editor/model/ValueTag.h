@@ -22,8 +22,8 @@ public:
         the tag's body turned about the eyelet. */
     struct Shape
     {
-        juce::Point<float> pin;    // where the string leaves the knob body
-        juce::Point<float> eyelet; // where it is tied to the tag
+        juce::Point<float> pin;      // where the string leaves the knob body
+        juce::Point<float> eyelet;   // where it is tied to the tag
         juce::Rectangle<float> body; // the tag unturned, the eyelet near its right end
         float angle = 0.0f;          // radians, about the eyelet
         juce::Rectangle<float> text; // where the value is lettered, in the body's unturned frame

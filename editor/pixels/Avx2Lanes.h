@@ -102,8 +102,7 @@ struct Avx2Lanes
     static Words addCarryOf (Words x, Words sum, Words addend) noexcept
     {
         const __m256i one = _mm256_set1_epi16 (1);
-        auto half = [one] (__m256i v, __m256i s, __m256i a)
-        { return _mm256_add_epi16 (v, _mm256_add_epi16 (_mm256_cmpeq_epi16 (_mm256_max_epu16 (s, a), s), one)); };
+        auto half = [one] (__m256i v, __m256i s, __m256i a) { return _mm256_add_epi16 (v, _mm256_add_epi16 (_mm256_cmpeq_epi16 (_mm256_max_epu16 (s, a), s), one)); };
         return { half (x.lo, sum.lo, addend.lo), half (x.hi, sum.hi, addend.hi) };
     }
     static Words equal (Words a, Words b) noexcept { return { _mm256_cmpeq_epi16 (a.lo, b.lo), _mm256_cmpeq_epi16 (a.hi, b.hi) }; }

@@ -121,7 +121,7 @@ int stretchRow (std::uint8_t* out, const std::uint16_t* upper, const std::uint16
 // rows above and below, weighted (1..256).
 template <class L>
 TESSOCK_PIXELS_STEP typename L::Pixels taps (typename L::Pixels t0, typename L::Pixels t1, typename L::Pixels b0, typename L::Pixels b1,
-                         const int* fx, const int* fy, std::uint32_t weight) noexcept
+                                             const int* fx, const int* fy, std::uint32_t weight) noexcept
 {
     // Across each pair of columns: at most 255 x 256, so the 16-bit sums never wrap.
     const auto whole = L::splat (256);

@@ -72,9 +72,18 @@ struct PlainLanes
             r.lane[i] = (std::uint16_t) op ((unsigned) a.lane[i], (unsigned) b.lane[i]);
         return r;
     }
-    static Words add (Words a, Words b) noexcept { return each (a, b, [] (unsigned x, unsigned y) { return x + y; }); }
-    static Words sub (Words a, Words b) noexcept { return each (a, b, [] (unsigned x, unsigned y) { return x - y; }); }
-    static Words mulLow (Words a, Words b) noexcept { return each (a, b, [] (unsigned x, unsigned y) { return x * y; }); }
+    static Words add (Words a, Words b) noexcept
+    {
+        return each (a, b, [] (unsigned x, unsigned y) { return x + y; });
+    }
+    static Words sub (Words a, Words b) noexcept
+    {
+        return each (a, b, [] (unsigned x, unsigned y) { return x - y; });
+    }
+    static Words mulLow (Words a, Words b) noexcept
+    {
+        return each (a, b, [] (unsigned x, unsigned y) { return x * y; });
+    }
     static Words mulHigh (Words a, Words b) noexcept
     {
         return each (a, b, [] (unsigned x, unsigned y) { return (x * y) >> 16; });

@@ -77,8 +77,7 @@ struct Sse2Lanes
     static Words addCarryOf (Words x, Words sum, Words addend) noexcept
     {
         const __m128i sign = _mm_set1_epi16 ((short) 0x8000);
-        auto half = [sign] (__m128i v, __m128i s, __m128i a)
-        { return _mm_sub_epi16 (v, _mm_cmplt_epi16 (_mm_xor_si128 (s, sign), _mm_xor_si128 (a, sign))); };
+        auto half = [sign] (__m128i v, __m128i s, __m128i a) { return _mm_sub_epi16 (v, _mm_cmplt_epi16 (_mm_xor_si128 (s, sign), _mm_xor_si128 (a, sign))); };
         return { half (x.lo, sum.lo, addend.lo), half (x.hi, sum.hi, addend.hi) };
     }
     static Words equal (Words a, Words b) noexcept { return { _mm_cmpeq_epi16 (a.lo, b.lo), _mm_cmpeq_epi16 (a.hi, b.hi) }; }

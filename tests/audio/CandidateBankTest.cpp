@@ -32,8 +32,7 @@ TEST (CandidateBank, GroupedCandidatesAgreeWithThemRunOneByOne)
     const engine::CandidateRun plain { reduction, sum, candidates::offsetDb, 1.0 - coef, curve::reductionSlope * coef };
 
     uint64_t state = 7;
-    auto uniform = [&state]
-    {
+    auto uniform = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<double> (state >> 11) / 9007199254740992.0;
     };

@@ -22,8 +22,7 @@ inline Stereo make (double sampleRate, double seconds, double gainDb = 0.0, uint
     const double gain = std::pow (10.0, gainDb / 20.0);
     const double beat = 0.5 * sampleRate;
     uint64_t state = seed * 0x9e3779b97f4a7c15ull + 1;
-    auto noise = [&state]
-    {
+    auto noise = [&state] {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;

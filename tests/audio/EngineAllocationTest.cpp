@@ -15,7 +15,7 @@ namespace counter = allocationcounter;
 
 namespace
 {
-void* volatile escaped = nullptr;   // keeps the compiler from eliding the counted pairs
+void* volatile escaped = nullptr; // keeps the compiler from eliding the counted pairs
 }
 
 TEST (EngineAllocation, CounterSeesAllocations)
@@ -58,9 +58,9 @@ TEST (EngineAllocation, ProcessNeitherAllocatesNorFrees)
         const int n = std::min (sizes[i % 5], total - done);
         float* channels[2] = { left.data() + done, right.data() + done };
         if (i == 7)
-            engine.reseed (99);        // a sync on the audio path
+            engine.reseed (99); // a sync on the audio path
         if (i == 9)
-            position += 48000;         // a jump of the timeline
+            position += 48000; // a jump of the timeline
         engine.setSqueeze (i % 3 == 0 ? 0.2 : 0.9);
         counter::arm();
         engine.process (channels, i % 4 == 3 ? 1 : 2, n, position);

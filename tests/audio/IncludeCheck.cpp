@@ -3,9 +3,9 @@
 #include "SqueezeEngine.h"
 
 #if defined(INCLUDE_CHECK_juce)
-#include <juce_core/juce_core.h>
+ #include <juce_core/juce_core.h>
 #elif defined(INCLUDE_CHECK_processor)
-#include "audio/TessockProcessor.h"
+ #include "audio/TessockProcessor.h"
 #endif
 
 using tessock::engine::SqueezeEngine;

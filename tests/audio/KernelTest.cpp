@@ -71,7 +71,7 @@ double softPlusReference (double z)
 struct BoundCase
 {
     const char* name;
-    kerneltest::Apply KernelsAtWidth::*kernel;
+    kerneltest::Apply KernelsAtWidth::* kernel;
     std::vector<double> inputs;
     double (*reference) (double);
     double relative, absolute; // |error| <= absolute + relative x |reference|

@@ -51,8 +51,7 @@ TEST (LoudnessMatch, WeightingMatchesTheStandardAt48k)
 TEST (LoudnessMatch, WeightingLiftsHighsAndBlocksDc)
 {
     LoudnessMatch m = prepared();
-    auto gainAt = [&m] (double hz)
-    {
+    auto gainAt = [&m] (double hz) {
         m.prepare (48000.0);
         double sum = 0.0;
         for (int i = 0; i < 96000; ++i)
@@ -143,8 +142,7 @@ TEST (LoudnessMatch, AgreesWithTheLiteralAnalysisAtExtremeLevels)
     LoudnessReference ref;
     ref.prepare (48000.0);
     uint64_t state = 12345;
-    auto uniform = [&state]
-    {
+    auto uniform = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<double> (state >> 11) / 9007199254740992.0;
     };
@@ -220,7 +218,7 @@ TEST (LoudnessMatch, RestoreClampsAndRestartsTheBlend)
     EXPECT_EQ (m.getActiveSeconds(), 0.0);
     EXPECT_EQ (m.getBlendWeight(), 0.0);
     EXPECT_EQ (m.getInputSlow2(), 0.0);
-    EXPECT_EQ (m.lossDb (10), lossBefore);                 // stale values stay
+    EXPECT_EQ (m.lossDb (10), lossBefore); // stale values stay
     EXPECT_EQ (m.candidateReductions()[10], reductionBefore);
 
     m.restore (-20.0f);

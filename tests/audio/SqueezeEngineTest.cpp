@@ -13,8 +13,8 @@
 #include <vector>
 
 namespace curve = tessock::engine::curve;
-using tessock::engine::SqueezeEngine;
 using tessock::engine::onePoleCoefficient;
+using tessock::engine::SqueezeEngine;
 
 namespace
 {
@@ -405,8 +405,7 @@ TEST (SqueezeEngine, OneBadChannelKeepsTheOutputFiniteAndTheReductionAlive)
 TEST (SqueezeEngine, ANewPartRestartsTheMatch)
 {
     SqueezeEngine e = preparedEngine (0.6);
-    auto sine = [] (double amplitude, double seconds)
-    {
+    auto sine = [] (double amplitude, double seconds) {
         Buffer b (static_cast<size_t> (seconds * rate));
         for (int i = 0; i < b.size(); ++i)
             b.left[i] = b.right[i] = static_cast<float> (amplitude * std::sin (2.0 * 3.141592653589793 * 100.0 * i / rate));
@@ -465,8 +464,7 @@ TEST (SqueezeEngine, MakeUpFollowsTheModelThroughAGlide)
 // magnitude before and after, as a scan of the buffer gives it (a NaN left out, an infinity counted).
 TEST (SqueezeEngine, BlockPeaksAreTheLargestMagnitudesBeforeAndAfter)
 {
-    auto scan = [] (const Buffer& b, int from, int count, int numChannels)
-    {
+    auto scan = [] (const Buffer& b, int from, int count, int numChannels) {
         float peak = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
             for (int k = from; k < from + count; ++k)

@@ -61,8 +61,7 @@ TEST (VectorPaths, EveryCandidateLoopMatchesThePlainOneBitForBit)
         LoudnessMatch wide = preparedMatch (laneWidth), base = preparedMatch (1);
         const auto drums = drumsignal::make (rate, 3.0, 0.0, 8);
         uint64_t state = 99;
-        auto uniform = [&state]
-        {
+        auto uniform = [&state] {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
             return static_cast<double> (state >> 11) / 9007199254740992.0;
         };

@@ -57,8 +57,7 @@ juce::Image paintEditor (TessockEditor& e)
 // (empty when they agree).
 juce::Rectangle<int> difference (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
-    auto differs = [tolerance] (juce::Colour p, juce::Colour q)
-    {
+    auto differs = [tolerance] (juce::Colour p, juce::Colour q) {
         return std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
                || std::abs (p.getBlue() - q.getBlue()) > tolerance || std::abs (p.getAlpha() - q.getAlpha()) > tolerance;
     };
@@ -93,8 +92,7 @@ TEST (EditorControls, TheValueTagShowsOnHoverAndDragThenFadesRepaintingOnlyItsRe
     ASSERT_FALSE (area.isEmpty());
     EXPECT_FALSE (area.contains (dial.getBounds().getCentre())) << "beside the knob, not over it";
 
-    auto ticksOnlyRepaintTheTag = [&] (double seconds)
-    {
+    auto ticksOnlyRepaintTheTag = [&] (double seconds) {
         int repaints = 0;
         for (int i = 0; i < (int) std::lround (seconds / tickDt); ++i)
         {
@@ -172,7 +170,11 @@ TEST (EditorControls, KeysStepTheDialAsOneGestureEachAndShowTheTag)
     auto* parameter = rig.processor.parameters.getParameter ("squeeze");
     parameter->addListener (&gestures);
 
-    const struct { juce::KeyPress key; float expected; } steps[] = {
+    const struct
+    {
+        juce::KeyPress key;
+        float expected;
+    } steps[] = {
         { juce::KeyPress (juce::KeyPress::upKey), 41.0f },
         { juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), 41.1f },
         { juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0), 41.0f },
@@ -211,8 +213,7 @@ TEST (EditorControls, ShiftDragMovesATenthAsFar)
     const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
     const juce::ModifierKeys shifted (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 
-    auto drag = [&] (juce::ModifierKeys mods, float up)
-    {
+    auto drag = [&] (juce::ModifierKeys mods, float up) {
         const float before = squeezeOf (rig);
         dial.mouseDown (eventOn (dial, centre, button));
         for (int i = 1; i <= 10; ++i)
@@ -318,8 +319,7 @@ TEST (EditorControls, AClickFocusesTheDialWithoutAnOutlineAndTabShowsIt)
     auto& dial = *child<TessockEditor::RoundDial> (e);
     auto& logo = e.getLogoBadge();
 
-    auto press = [&] (juce::Point<float> at, juce::ModifierKeys mods)
-    {
+    auto press = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
         const auto now = juce::Time::currentTimeMillis();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 0.0f, 0.0f, now);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now + 5);

@@ -80,8 +80,7 @@ TEST (EditorFaces, TheShippedArtGivesTheScene)
     const auto t = e.designTransform();
     const auto cap = entry (e, "knobHit").transformedBy (t).getSmallestIntegerContainer();
     EXPECT_TRUE (dial->getBounds().contains (cap));
-    auto hits = [&] (juce::Point<float> design)
-    {
+    auto hits = [&] (juce::Point<float> design) {
         const auto p = design.transformedBy (t).roundToInt() - dial->getPosition();
         return dial->getLocalBounds().contains (p) && dial->hitTest (p.x, p.y);
     };
@@ -304,8 +303,7 @@ TEST (EditorParts, SepiaLookDefersToArtAndDimsWhenDisabled)
     slider.setValue (0.0);
 
     const auto rotary = slider.getRotaryParameters();
-    auto draw = [&slider] (juce::LookAndFeel_V4& look, float start, float end)
-    {
+    auto draw = [&slider] (juce::LookAndFeel_V4& look, float start, float end) {
         juce::Image image (juce::Image::ARGB, 100, 100, true);
         juce::Graphics g (image);
         look.drawRotarySlider (g, 0, 0, 100, 100, 0.0f, start, end, slider);

@@ -19,8 +19,7 @@ Disc dialHitArea (TessockEditor& e)
     auto& dial = *child<TessockEditor::RoundDial> (e);
     const auto toDesign = e.designTransform().inverted();
     const auto centre = dial.getBounds().toFloat().getCentre();
-    const auto inEditor = discAround (centre, 0.25f, [&] (juce::Point<float> p)
-    {
+    const auto inEditor = discAround (centre, 0.25f, [&] (juce::Point<float> p) {
         const auto local = (p - dial.getPosition().toFloat()).toInt();
         return dial.getLocalBounds().contains (local) && dial.hitTest (local.x, local.y);
     });
@@ -48,8 +47,7 @@ TEST (EditorHitAreas, TheDialTakesTheMouseOverTheKnobBodyAsDrawn)
 
 TEST (EditorHitAreas, EveryControlIsWhatTheWindowFindsAtItsCentre)
 {
-    auto foundAt = [] (juce::Component& top, juce::Component& c)
-    {
+    auto foundAt = [] (juce::Component& top, juce::Component& c) {
         return top.getComponentAt (top.getLocalPoint (&c, c.getLocalBounds().getCentre()));
     };
 

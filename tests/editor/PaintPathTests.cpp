@@ -220,8 +220,7 @@ TEST (EditorPaintPaths, BlendedRowsMatchTheRenderersWeightedBlits)
                 for (int x = 0; x < length; ++x)
                 {
                     const auto a = (juce::uint8) (y == 0 ? 0 : (y == 1 ? 255 : random.nextInt (256)));
-                    source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                                           (juce::uint8) random.nextInt (256), a));
+                    source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256), a));
                     reference.setPixelAt (x, y, juce::Colour (0xff000000u | (juce::uint32) random.nextInt (0x1000000)));
                 }
             const auto under = reference.createCopy();
@@ -304,8 +303,7 @@ TEST (EditorPaintPaths, ReusedPlumeLayersHoldOnlyTheCurrentPlumes)
         auto& e = rig.e();
         e.setSize (560, 420);
         const int w = (int) (560 * scale), h = (int) (420 * scale);
-        auto paint = [&] (juce::Image& image)
-        {
+        auto paint = [&] (juce::Image& image) {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             e.paintEntireComponent (g, false);
@@ -347,8 +345,7 @@ TEST (EditorPaintPaths, OurBlendsShowWhatTheRendererAloneShows)
 
         // Every layer drawn afresh, by the renderer alone or by our own blends where they apply.
         using Path = SceneCompositor::PaintPath;
-        auto paint = [&] (Path path)
-        {
+        auto paint = [&] (Path path) {
             e.sceneCompositor().setPaintPath (path);
             e.sceneCompositor().invalidate();
             juce::Image image (juce::Image::ARGB, (int) ((float) width * scale), (int) (420 * scale), true);

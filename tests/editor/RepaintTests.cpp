@@ -142,9 +142,7 @@ TEST (EditorRepaints, ABlinkRepaintsTheEyesAndLidsAsTheyCloseAndOpen)
         e.setSize (1120, 630);
         auto& recorder = record (e);
         const juce::String n (20 * state (e).shownLevel);
-        const auto eyes = expectedArea (e, entry (e, "eyeL" + n).getUnion (entry (e, "eyeR" + n))
-                                               .getUnion (entry (e, "lidL" + n))
-                                               .getUnion (entry (e, "lidR" + n)));
+        const auto eyes = expectedArea (e, entry (e, "eyeL" + n).getUnion (entry (e, "eyeR" + n)).getUnion (entry (e, "lidL" + n)).getUnion (entry (e, "lidR" + n)));
         int changes = 0;
         for (int tick = 0; tick < 60 * 5 && changes < 2; ++tick)
         {
@@ -170,7 +168,7 @@ TEST (EditorRepaints, DesignRectanglesMapThroughTheContentScale)
     auto& recorder = record (e);
 
     e.repaintDesign ({ 510.0f, 370.0f, 44.0f, 44.0f });
-    e.repaintDesign ({ 10.0f, 10.0f, 0.0f, 5.0f });   // empty: nothing
+    e.repaintDesign ({ 10.0f, 10.0f, 0.0f, 5.0f });     // empty: nothing
     e.repaintDesign ({ -50.0f, -50.0f, 20.0f, 20.0f }); // outside the content: nothing
     ASSERT_EQ (recorder.areas.size(), 1u);
     EXPECT_EQ (recorder.areas[0], juce::Rectangle<int> (905 - 2, 555 - 2, 66 + 4, 66 + 4));
@@ -189,8 +187,7 @@ TEST (EditorRepaints, RepaintingOnlyTheRequestedAreasKeepsTheWindowRight)
         auto& recorder = record (e);
         const int w = (int) (600 * scale), h = (int) (420 * scale);
         juce::Image window (juce::Image::ARGB, w, h, true);
-        auto paintInto = [&] (juce::Image& image, const juce::RectangleList<int>* dirty)
-        {
+        auto paintInto = [&] (juce::Image& image, const juce::RectangleList<int>* dirty) {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             if (dirty != nullptr)

@@ -135,12 +135,12 @@ TEST (SceneModel, TheCheekFieldFollowsTheFaceLevelsOwnCheeksFromHalfWayThroughAD
     ModelRig rig (R"({ "layout": { "puffCheekL100": [120, 200, 60, 50], "puffCheekR100": [350, 210, 60, 50] } })");
     const auto& m = rig.model;
     const auto box = m.layout().entry ("box");
-    auto fieldAt = [&] (juce::Rectangle<float> cheek)
-    {
+    auto fieldAt = [&] (juce::Rectangle<float> cheek) {
         const auto& field = m.state().cheekField;
         const auto p = cheek.getCentre();
         return field.getPixelAt ((int) ((p.x - box.getX()) / box.getWidth() * (float) field.getWidth()),
-                                 (int) ((p.y - box.getY()) / box.getHeight() * (float) field.getHeight())).getAlpha();
+                                 (int) ((p.y - box.getY()) / box.getHeight() * (float) field.getHeight()))
+            .getAlpha();
     };
     const auto common = m.layout().entry ("puffCheekL"), own = m.layout().entry ("puffCheekL100");
     EXPECT_EQ (m.cheekEntry ("L", 2), common);
@@ -169,5 +169,7 @@ TEST (SceneModel, TheCheekFieldFollowsTheFaceLevelsOwnCheeksFromHalfWayThroughAD
     const auto& mask = m.state().puffMask;
     const auto p = own.getCentre();
     EXPECT_EQ (mask.getPixelAt ((int) ((p.x - box.getX()) / box.getWidth() * (float) mask.getWidth()),
-                                (int) ((p.y - box.getY()) / box.getHeight() * (float) mask.getHeight())).getAlpha(), 255);
+                                (int) ((p.y - box.getY()) / box.getHeight() * (float) mask.getHeight()))
+                   .getAlpha(),
+               255);
 }

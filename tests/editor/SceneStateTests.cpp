@@ -151,8 +151,7 @@ TEST (EditorState, DissolveMaskGrowsThroughTheEqualisedNoise)
     EXPECT_EQ (noise.getWidth(), 192);
     EXPECT_EQ (noise.getHeight(), 90);
 
-    auto countAbove = [] (const juce::Image& image, int threshold)
-    {
+    auto countAbove = [] (const juce::Image& image, int threshold) {
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
         int n = 0;
         for (int y = 0; y < data.height; ++y)
@@ -185,8 +184,7 @@ TEST (EditorState, PuffSpreadsFromTheCheeksAndSinksWhenInactive)
     auto& e = rig.e();
     const auto& field = state (e).cheekField;
     const auto box = entry (e, "box");
-    auto cellOf = [&] (juce::Point<float> p)
-    {
+    auto cellOf = [&] (juce::Point<float> p) {
         return juce::Point<int> ((int) ((p.x - box.getX()) / box.getWidth() * 192.0f),
                                  (int) ((p.y - box.getY()) / box.getHeight() * 90.0f));
     };
@@ -216,13 +214,11 @@ TEST (EditorState, ThePuffMovesToTheCheeksOfTheShownLevelsFace)
     Rig rig;
     auto& e = rig.e();
     const auto box = entry (e, "box");
-    auto cellOf = [&] (const juce::Image& cells, juce::Point<float> p)
-    {
+    auto cellOf = [&] (const juce::Image& cells, juce::Point<float> p) {
         return juce::Point<int> ((int) ((p.x - box.getX()) / box.getWidth() * (float) cells.getWidth()),
                                  (int) ((p.y - box.getY()) / box.getHeight() * (float) cells.getHeight()));
     };
-    auto fieldAt = [&] (juce::Point<float> p)
-    {
+    auto fieldAt = [&] (juce::Point<float> p) {
         const auto& field = state (e).cheekField;
         const auto cell = cellOf (field, p);
         return field.getPixelAt (cell.x, cell.y).getAlpha();

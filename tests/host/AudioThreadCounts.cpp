@@ -74,8 +74,7 @@ namespace audiothread
 {
 void watchModulesNamed (const char* text)
 {
-    const auto noteModule = [] (dl_phdr_info* info, size_t, void* data) -> int
-    {
+    const auto noteModule = [] (dl_phdr_info* info, size_t, void* data) -> int {
         if (info->dlpi_name == nullptr || std::strstr (info->dlpi_name, static_cast<const char*> (data)) == nullptr)
             return 0;
         for (int i = 0; i < info->dlpi_phnum; ++i)

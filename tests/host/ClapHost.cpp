@@ -137,8 +137,7 @@ const void* Host::extension (const clap_host*, const char* name)
         [] (const clap_host*) { return onAudioThread; }
     };
     static const clap_host_timer_support timerSupport {
-        [] (const clap_host* h, uint32_t period, clap_id* id)
-        {
+        [] (const clap_host* h, uint32_t period, clap_id* id) {
             auto& self = of (h);
             if (std::this_thread::get_id() != self.mainThread)
                 ++self.wrongThreadCalls;
@@ -146,8 +145,7 @@ const void* Host::extension (const clap_host*, const char* name)
             self.timers.push_back ({ *id, period });
             return true;
         },
-        [] (const clap_host* h, clap_id id)
-        {
+        [] (const clap_host* h, clap_id id) {
             auto& t = of (h).timers;
             const auto before = t.size();
             t.erase (std::remove_if (t.begin(), t.end(), [id] (const Timer& x) { return x.id == id; }), t.end());
@@ -164,8 +162,7 @@ const void* Host::extension (const clap_host*, const char* name)
     static const clap_host_log log { [] (const clap_host*, clap_log_severity, const char*) {} };
     static const clap_host_gui gui {
         [] (const clap_host*) {},
-        [] (const clap_host* h, uint32_t width, uint32_t height)
-        {
+        [] (const clap_host* h, uint32_t width, uint32_t height) {
             auto& self = of (h);
             self.requestedWidth = width;
             self.requestedHeight = height;
@@ -271,8 +268,7 @@ Audio Instance::process (const Audio& input, const RunOptions& options)
     const auto id = squeezeId();
     auto* const cookie = squeezeCookie();
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         Host::markAudioThread (true);
         plugin->start_processing (plugin);
 
@@ -347,8 +343,7 @@ std::vector<uint8_t> Instance::saveState (size_t maxWrite) const
         std::vector<uint8_t> bytes;
         size_t maxWrite;
     } sink { {}, maxWrite };
-    const auto writeBytes = [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t
-    {
+    const auto writeBytes = [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t {
         auto& self = *static_cast<Sink*> (s->ctx);
         const auto n = std::min<uint64_t> (size, self.maxWrite);
         const auto* bytes = static_cast<const uint8_t*> (data);
@@ -368,8 +363,7 @@ bool Instance::loadState (const std::vector<uint8_t>& bytes, size_t maxRead)
         const std::vector<uint8_t>& bytes;
         size_t position, maxRead;
     } source { bytes, 0, maxRead };
-    const auto readBytes = [] (const clap_istream* s, void* data, uint64_t size) -> int64_t
-    {
+    const auto readBytes = [] (const clap_istream* s, void* data, uint64_t size) -> int64_t {
         auto& self = *static_cast<Source*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, self.maxRead, self.bytes.size() - self.position });
         std::memcpy (data, self.bytes.data() + self.position, n);

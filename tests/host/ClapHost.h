@@ -39,7 +39,12 @@ private:
 Module& builtModule();
 
 // How the host turns its sample position into CLAP's fixed-point song position.
-enum class Transport { none, rounding, truncating };
+enum class Transport
+{
+    none,
+    rounding,
+    truncating
+};
 clap_sectime songPosition (int64_t sample, int64_t rate, Transport);
 
 class Host
@@ -90,9 +95,9 @@ struct ParameterChange
 struct RunOptions
 {
     Transport transport = Transport::none;
-    std::vector<uint32_t> blocks { 512 };   // block lengths, used in turn
+    std::vector<uint32_t> blocks { 512 }; // block lengths, used in turn
     std::vector<ParameterChange> changes;
-    bool inPlace = false;                   // the output buffers are the input buffers
+    bool inPlace = false; // the output buffers are the input buffers
     // Called on the audio thread with each block's process call, which it must make.
     std::function<void (size_t block, const std::function<void()>& process)> aroundProcess;
 };

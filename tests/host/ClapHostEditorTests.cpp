@@ -41,7 +41,13 @@ public:
     }
     ~HostWindow() { DestroyWindow (window); }
     bool valid() const { return window != nullptr; }
-    clap_window clapWindow() const { clap_window w {}; w.api = CLAP_WINDOW_API_WIN32; w.win32 = window; return w; }
+    clap_window clapWindow() const
+    {
+        clap_window w {};
+        w.api = CLAP_WINDOW_API_WIN32;
+        w.win32 = window;
+        return w;
+    }
     bool hasChild() const { return GetWindow (window, GW_CHILD) != nullptr; }
     void pump()
     {
@@ -73,7 +79,13 @@ private:
         XCloseDisplay (display);
     }
     bool valid() const { return display != nullptr; }
-    clap_window clapWindow() const { clap_window w {}; w.api = CLAP_WINDOW_API_X11; w.x11 = window; return w; }
+    clap_window clapWindow() const
+    {
+        clap_window w {};
+        w.api = CLAP_WINDOW_API_X11;
+        w.x11 = window;
+        return w;
+    }
     bool hasChild() const
     {
         Window root = 0, parent = 0, *children = nullptr;
@@ -126,7 +138,7 @@ TEST (ClapHostEditor, OpensEmbeddedResizesAndClosesWhileAudioRuns)
     const auto* gui = p.extension<clap_plugin_gui> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
     EXPECT_TRUE (gui->is_api_supported (p.plugin, HostWindow::api, false));
-    EXPECT_FALSE (gui->is_api_supported (p.plugin, HostWindow::api, true));   // embedded only
+    EXPECT_FALSE (gui->is_api_supported (p.plugin, HostWindow::api, true)); // embedded only
 #ifndef _WIN32
     // The plug-in's message loop runs from the host's timers.
     EXPECT_FALSE (host.timers.empty());
@@ -135,8 +147,7 @@ TEST (ClapHostEditor, OpensEmbeddedResizesAndClosesWhileAudioRuns)
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         Host::markAudioThread (true);
         p.plugin->start_processing (p.plugin);
         std::vector<float> left (512, 0.1f), right (512, -0.1f);

@@ -22,8 +22,7 @@ const std::string renderer = TESSOCK_RENDER_EXE;
 // The demo drums, the first seconds of them, as the renderer reads them from a 24-bit file.
 const Audio& drums()
 {
-    static const Audio audio = []
-    {
+    static const Audio audio = [] {
         hosttest::Audio loop;
         EXPECT_TRUE (hosttest::readAudio (hosttest::demoLoopFile(), loop));
         Audio a ((size_t) loop.samples.getNumChannels());
@@ -254,8 +253,7 @@ TEST (ClapHost, AParameterEventInsideABlockTakesEffectThere)
     Instance source (host);
     const auto state = source.saveState();
 
-    const auto run = [&] (std::vector<ParameterChange> changes)
-    {
+    const auto run = [&] (std::vector<ParameterChange> changes) {
         Instance p (host);
         EXPECT_TRUE (p.loadState (state));
         EXPECT_TRUE (p.activate (48000, 512));
@@ -286,7 +284,7 @@ TEST (ClapHost, StateInSmallPiecesAndBetweenInstances)
     Instance a (host);
     a.setSqueeze (70.0);
     ASSERT_TRUE (a.activate (48000, 512));
-    a.process (drums());   // learns the part
+    a.process (drums()); // learns the part
     const auto state = a.saveState (7);
     ASSERT_GT (state.size(), 20u);
     EXPECT_EQ (state, a.saveState());
@@ -311,7 +309,7 @@ TEST (ClapHost, StateInSmallPiecesAndBetweenInstances)
     EXPECT_EQ (d.saveState(), state);
     ASSERT_TRUE (d.activate (48000, 512));
     EXPECT_EQ (compare (fromB, d.process (drums())).count, 0u);
-    EXPECT_FALSE (d.loadState ({}));   // an empty stream is refused outright
+    EXPECT_FALSE (d.loadState ({})); // an empty stream is refused outright
 }
 
 namespace claphost
@@ -338,8 +336,7 @@ TEST_P (ClapTransport, OutputEqualsTheRenderersSampleForSample)
     juce::AudioBuffer<float> drumsBuffer ((int) drums().size(), (int) drums()[0].size());
     for (size_t c = 0; c < drums().size(); ++c)
         drumsBuffer.copyFrom ((int) c, 0, drums()[c].data(), drumsBuffer.getNumSamples());
-    const auto planar = [] (const juce::AudioBuffer<float>& b)
-    {
+    const auto planar = [] (const juce::AudioBuffer<float>& b) {
         Audio a ((size_t) b.getNumChannels());
         for (size_t c = 0; c < a.size(); ++c)
             a[c].assign (b.getReadPointer ((int) c), b.getReadPointer ((int) c) + b.getNumSamples());
@@ -407,8 +404,7 @@ TEST (ClapHost, WhatTheWrapperDoesOnTheAudioThread)
     options.transport = Transport::rounding;
     options.blocks = lengths;
     options.changes = { { 256 + 256 + 100, 80.0 } };
-    options.aroundProcess = [&] (size_t block, const std::function<void()>& process)
-    {
+    options.aroundProcess = [&] (size_t block, const std::function<void()>& process) {
         audiothread::Armed armed;
         process();
         if (block < perBlock.size())

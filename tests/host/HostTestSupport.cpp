@@ -10,12 +10,12 @@
 #include <mutex>
 #include <unistd.h>
 #ifndef _WIN32
-#include <sys/wait.h>
+ #include <sys/wait.h>
 #endif
 
 namespace hosttest
 {
-#ifndef _WIN32   // Windows: HostTestRunWindows.cpp
+#ifndef _WIN32 // Windows: HostTestRunWindows.cpp
 namespace
 {
 std::string quote (const std::string& s)
@@ -93,8 +93,7 @@ juce::File demoLoopFile()
 {
     static std::once_flag once;
     static juce::File file;
-    std::call_once (once, []
-    {
+    std::call_once (once, [] {
         const auto folder = freshFolder ("demo");
         DemoLoop loop;
         loop.kit = DemoLoop::defaultKit();

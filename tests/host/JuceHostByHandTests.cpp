@@ -33,8 +33,7 @@ TEST (JuceHostByHand, TheVst3EditorTakesThePointerAndTheKeysAsUsersGiveThem)
 
     juce::AudioBuffer<float> silence (2, 512);
     juce::MidiBuffer midi;
-    auto settle = [&] (int ms)
-    {
+    auto settle = [&] (int ms) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
         silence.clear();
         p->processBlock (silence, midi);

@@ -42,8 +42,7 @@ TEST_P (JuceHost, TheEditorTakesTheMouseAndTheKeysThroughTheHost)
     // Messages run, and a block or two (an LV2 plug-in's controls reach the host through its run).
     juce::AudioBuffer<float> silence (2, 512);
     juce::MidiBuffer midi;
-    auto settle = [&] (int ms)
-    {
+    auto settle = [&] (int ms) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
         for (int i = 0; i < 2; ++i)
         {
@@ -59,20 +58,17 @@ TEST_P (JuceHost, TheEditorTakesTheMouseAndTheKeysThroughTheHost)
     const float scale = juce::jmin ((float) bounds.getWidth() / 560.0f, (float) bounds.getHeight() / 420.0f);
     const auto origin = bounds.getCentre().toFloat() - juce::Point<float> (280.0f, 210.0f) * scale;
     const auto knob = (origin + juce::Point<float> (108.0f, 200.0f) * scale).roundToInt();
-    auto moveTo = [&] (juce::Point<int> at)
-    {
+    auto moveTo = [&] (juce::Point<int> at) {
         XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
         XFlush (display);
         settle (60);
     };
-    auto button = [&] (bool down)
-    {
+    auto button = [&] (bool down) {
         XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
         XFlush (display);
         settle (60);
     };
-    auto key = [&] (KeySym symbol)
-    {
+    auto key = [&] (KeySym symbol) {
         const auto code = XKeysymToKeycode (display, symbol);
         XTestFakeKeyEvent (display, code, True, CurrentTime);
         XFlush (display);

@@ -67,7 +67,7 @@ struct FormatHolder
 #if JUCE_PLUGINHOST_LV2
     std::unique_ptr<juce::LV2PluginFormat> lv2;
 #else
-    std::unique_ptr<juce::AudioPluginFormat> lv2;   // LV2 is hosted on Linux only
+    std::unique_ptr<juce::AudioPluginFormat> lv2; // LV2 is hosted on Linux only
 #endif
     std::unique_ptr<juce::VST3PluginFormat> vst3;
 };
@@ -116,8 +116,7 @@ namespace
 {
 const juce::AudioBuffer<float>& drums()
 {
-    static juce::AudioBuffer<float> audio = []
-    {
+    static juce::AudioBuffer<float> audio = [] {
         DemoLoop loop;
         loop.kit = DemoLoop::defaultKit();
         loop.bars = 2;
@@ -205,8 +204,7 @@ TEST_P (JuceHost, AcceptsMonoAndStereoOnly)
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
 
-    const auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
+    const auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out) {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (in);
         l.outputBuses.add (out);
@@ -264,7 +262,7 @@ TEST_P (JuceHost, StateRestoresInAnotherInstanceWithTheSameSeed)
     ASSERT_NE (fresh, nullptr);
     squeezeOf (*fresh)->setValueNotifyingHost (0.8f);
     fresh->prepareToPlay (48000, 512);
-    EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512)));   // its own seed, its own hiss
+    EXPECT_FALSE (identical (outputs[0], render (*fresh, drums(), 512))); // its own seed, its own hiss
 }
 
 TEST_P (JuceHost, ANonFiniteParameterValueCountsAsTheLastFiniteOne)
@@ -353,8 +351,7 @@ TEST_P (JuceHost, ParameterAutomatedWhileBlocksRun)
 
     std::atomic<bool> done { false };
     juce::AudioBuffer<float> collected (2, drums().getNumSamples());
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         TestPlayHead head;
         p->setPlayHead (&head);
         juce::AudioBuffer<float> buffer (2, 256);
@@ -395,8 +392,7 @@ TEST_P (JuceHost, RunsAtEverySampleRate)
         input.copyFrom (c, 0, drums(), c, 0, 20000);
 
     // How far the output is from the input, in dB relative to the input.
-    const auto changeDb = [&input] (const juce::AudioBuffer<float>& out)
-    {
+    const auto changeDb = [&input] (const juce::AudioBuffer<float>& out) {
         double difference = 0, signal = 0;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < input.getNumSamples(); ++i)
@@ -434,7 +430,7 @@ TEST_P (JuceHost, SilenceGivesCleanHiss)
 {
     auto p = load (GetParam(), 48000, 512);
     ASSERT_NE (p, nullptr);
-    squeezeOf (*p)->setValueNotifyingHost (0.0f);   // no make-up on top
+    squeezeOf (*p)->setValueNotifyingHost (0.0f); // no make-up on top
     p->prepareToPlay (48000, 512);
     juce::AudioBuffer<float> silence (2, 48000 * 5);
     silence.clear();
@@ -518,8 +514,7 @@ TEST_P (JuceHost, EditorOpensAndClosesWhileAudioRuns)
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         while (! stop)
@@ -582,8 +577,7 @@ TEST_P (JuceHost, WritesItsOutputForAnotherBuildToCompare)
     b->prepareToPlay (44100, 512);
     const auto out = render (*b, drums(), 512);
 
-    const auto write = [&] (const juce::String& name, const juce::AudioBuffer<float>& audio)
-    {
+    const auto write = [&] (const juce::String& name, const juce::AudioBuffer<float>& audio) {
         juce::MemoryBlock raw;
         for (int c = 0; c < audio.getNumChannels(); ++c)
             raw.append (audio.getReadPointer (c), sizeof (float) * (size_t) audio.getNumSamples());

@@ -45,14 +45,15 @@ TEST (Lv2Bundle, Lv2infoShowsItCleanly)
     EXPECT_TRUE (r.err.empty()) << r.err;
 
     const std::vector<std::string> expectations { "Name:              Tessock", "Author:            Wendlecraft",
-                                  "Class:             Compressor Plugin",
-                                  "Bundle:            file://" + bundle + "/",
-                                  "http://lv2plug.in/ns/ext/urid#map", "http://lv2plug.in/ns/ext/options#options",
-                                  "http://lv2plug.in/ns/ext/state#interface",
-                                  "Symbol:      audio_in_1", "Symbol:      audio_in_2",
-                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2" };
+                                                  "Class:             Compressor Plugin",
+                                                  "Bundle:            file://" + bundle + "/",
+                                                  "http://lv2plug.in/ns/ext/urid#map", "http://lv2plug.in/ns/ext/options#options",
+                                                  "http://lv2plug.in/ns/ext/state#interface",
+                                                  "Symbol:      audio_in_1", "Symbol:      audio_in_2",
+                                                  "Symbol:      audio_out_1", "Symbol:      audio_out_2" };
     for (const auto& expected : expectations)
-        EXPECT_NE (r.out.find (expected), std::string::npos) << expected << '\n' << r.out;
+        EXPECT_NE (r.out.find (expected), std::string::npos) << expected << '\n'
+                                                             << r.out;
 }
 
 // The plug-in's own state bytes inside the lilv host's dictionary (JUCE keeps them as its
@@ -131,7 +132,7 @@ TEST (Lv2Host, StateSavedByOneInstanceRestoresInAnother)
     ASSERT_TRUE (readAudio (folder.getChildFile ("c.wav"), ac));
     ASSERT_TRUE (readAudio (folder.getChildFile ("d.wav"), ad));
     EXPECT_TRUE (sameSamples (ab, ac));
-    EXPECT_FALSE (sameSamples (ab, ad));   // a fresh instance hisses with its own seed
+    EXPECT_FALSE (sameSamples (ab, ad)); // a fresh instance hisses with its own seed
     EXPECT_NEAR (integratedLufs (ab), integratedLufs (ad), 0.1);
 
     // The state the plug-in gives back after restoring is the one it was given.
@@ -148,7 +149,11 @@ TEST (Lv2Host, ReportsItsSqueezeWhenMadeAndAfterARestore)
     const auto folder = freshFolder ("lv2-reported");
     ASSERT_EQ (run ({ host, "--bundle", bundle, "--set", "squeeze=80", "--save-state", pathIn (folder, "a.state") }).exitCode, 0);
 
-    const struct { std::vector<std::string> options; const char* squeeze; } cases[] {
+    const struct
+    {
+        std::vector<std::string> options;
+        const char* squeeze;
+    } cases[] {
         { {}, "40" },
         { { "--load-state", pathIn (folder, "a.state") }, "80" },
         { { "--set", "squeeze=70" }, "70" },

@@ -56,11 +56,18 @@ juce::MemoryBlock rf64Claiming2To50 (const juce::MemoryBlock& wav)
     const auto fmt = chunkOffset (wav, "fmt "), data = chunkOffset (wav, "data");
     const auto fmtSize = 8 + juce::ByteOrder::littleEndianInt (static_cast<const char*> (wav.getData()) + fmt + 4);
     juce::MemoryOutputStream out;
-    out.write ("RF64", 4); out.writeInt (-1); out.write ("WAVE", 4);
-    out.write ("ds64", 4); out.writeInt (28);
-    out.writeInt64 ((juce::int64) 1 << 50); out.writeInt64 ((juce::int64) 1 << 50); out.writeInt64 ((juce::int64) 1 << 45); out.writeInt (0);
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVE", 4);
+    out.write ("ds64", 4);
+    out.writeInt (28);
+    out.writeInt64 ((juce::int64) 1 << 50);
+    out.writeInt64 ((juce::int64) 1 << 50);
+    out.writeInt64 ((juce::int64) 1 << 45);
+    out.writeInt (0);
     out.write (static_cast<const char*> (wav.getData()) + fmt, fmtSize);
-    out.write ("data", 4); out.writeInt (-1);
+    out.write ("data", 4);
+    out.writeInt (-1);
     out.write (static_cast<const char*> (wav.getData()) + data + 8, wav.getSize() - data - 8);
     return out.getMemoryBlock();
 }
@@ -107,7 +114,13 @@ TEST (RenderInput, DamagedOrLyingFilesRenderOnlyWhatTheyHold)
     const auto dataAt = chunkOffset (wav, "data") + 8;
     const auto frameBytes = (size_t) 2 * 3;
 
-    struct Case { const char* why; juce::String name; juce::MemoryBlock bytes; juce::int64 holds; };
+    struct Case
+    {
+        const char* why;
+        juce::String name;
+        juce::MemoryBlock bytes;
+        juce::int64 holds;
+    };
     std::vector<Case> cases;
     cases.push_back ({ "WAV cut just after its header", "header.wav", juce::MemoryBlock (wav.getData(), dataAt), 0 });
     cases.push_back ({ "WAV cut mid-frame at 1.25 s", "cut.wav", juce::MemoryBlock (wav.getData(), dataAt + 60000 * frameBytes + 4), 60000 });
@@ -118,7 +131,7 @@ TEST (RenderInput, DamagedOrLyingFilesRenderOnlyWhatTheyHold)
     cases.push_back ({ "FLAC cut at 60 bytes", "short.flac", juce::MemoryBlock (flac.getData(), 60), 0 });
     cases.push_back ({ "FLAC cut in the middle", "half.flac", juce::MemoryBlock (flac.getData(), flac.getSize() / 2), -1 });
     auto flacClaim = flac;
-    flacClaim[21] = (char) (flacClaim[21] | 0x0f);   // STREAMINFO's 36-bit sample count, all ones
+    flacClaim[21] = (char) (flacClaim[21] | 0x0f); // STREAMINFO's 36-bit sample count, all ones
     for (size_t i = 22; i < 26; ++i)
         flacClaim[i] = (char) 0xff;
     cases.push_back ({ "FLAC claiming 2^36 samples", "claim.flac", flacClaim, 96000 });
@@ -236,7 +249,11 @@ TEST (RenderOutput, RepeatedSignalsAndSupervisorsRemoveTheTemporaryFiles)
     const auto render = "'" + renderer + "' --block 1 --save-state s.state --plot p.png long.wav out.wav";
     const auto whenTemporaryFilesExist = "for i in $(seq 500); do ls | grep -q _temp && break; sleep 0.01; done; ";
 
-    struct Case { std::string why, line; int status; };
+    struct Case
+    {
+        std::string why, line;
+        int status;
+    };
     std::vector<Case> cases;
     // The outputs are open about 15 ms after the start; these cover the first 0.8 s.
     for (const char* after : { "0.05", "0.1", "0.2", "0.3", "0.5", "0.8" })
@@ -285,4 +302,3 @@ TEST (RenderOutput, ABadStateIsUsedOnlyWhenToldTo)
     EXPECT_DOUBLE_EQ ((double) parseJson (r.out)["squeeze"], 40.0);
     EXPECT_TRUE (juce::File (out).existsAsFile());
 }
-

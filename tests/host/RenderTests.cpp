@@ -6,7 +6,7 @@
 #include "tools/render/RenderOptions.h"
 
 #if TESSOCK_HAVE_EBUR128
-#include <ebur128.h>
+ #include <ebur128.h>
 #endif
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
@@ -91,10 +91,19 @@ juce::MemoryBlock float64Wav()
 {
     juce::MemoryOutputStream out;
     const int frames = 48000, channels = 2;
-    out.write ("RIFF", 4); out.writeInt (36 + frames * channels * 8); out.write ("WAVE", 4);
-    out.write ("fmt ", 4); out.writeInt (16); out.writeShort (3); out.writeShort ((short) channels); out.writeInt (48000);
-    out.writeInt (48000 * channels * 8); out.writeShort ((short) (channels * 8)); out.writeShort (64);
-    out.write ("data", 4); out.writeInt (frames * channels * 8);
+    out.write ("RIFF", 4);
+    out.writeInt (36 + frames * channels * 8);
+    out.write ("WAVE", 4);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (3);
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt (48000 * channels * 8);
+    out.writeShort ((short) (channels * 8));
+    out.writeShort (64);
+    out.write ("data", 4);
+    out.writeInt (frames * channels * 8);
     for (int i = 0; i < frames * channels; ++i)
         out.writeDouble (0.1 * std::sin (0.01 * i));
     return out.getMemoryBlock();
@@ -119,7 +128,12 @@ TEST (RenderLoudness, AgreesWithLibebur128)
     Audio loop;
     ASSERT_TRUE (readAudio (demoLoopFile(), loop));
 
-    struct Case { const char* name; juce::AudioBuffer<float> audio; double rate; };
+    struct Case
+    {
+        const char* name;
+        juce::AudioBuffer<float> audio;
+        double rate;
+    };
     std::vector<Case> cases;
     cases.push_back ({ "demo loop 44.1 kHz stereo", loop.samples, loop.sampleRate });
     cases.push_back ({ "bursts 48 kHz mono", burstSignal (1, 48000, 12, -12, 1), 48000 });
@@ -206,7 +220,13 @@ TEST (RenderCommandLine, RefusesBadInvocations)
     const std::string out = dir + "out.wav";
 
     // status 0 means any failure; says, when given, is part of the one line on stderr.
-    struct Case { const char* why; std::vector<std::string> args; int status = 0; const char* says = nullptr; };
+    struct Case
+    {
+        const char* why;
+        std::vector<std::string> args;
+        int status = 0;
+        const char* says = nullptr;
+    };
     const std::vector<Case> cases {
         { "no arguments", {} },
         { "only an input", { in } },
@@ -330,7 +350,15 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
     juce::AudioBuffer<float> mono = burstSignal (1, 48000, 3, -14, 7);
     ASSERT_TRUE (writeWav (folder.getChildFile ("mono.wav"), mono, 48000, 16));
 
-    struct Case { std::string input, output; std::vector<std::string> extra; int channels; double rate; int bits; bool isFloat; };
+    struct Case
+    {
+        std::string input, output;
+        std::vector<std::string> extra;
+        int channels;
+        double rate;
+        int bits;
+        bool isFloat;
+    };
     const std::vector<Case> cases {
         { demoLoopFile().getFullPathName().toStdString(), "stereo.wav", {}, 2, 44100, 24, false },
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.wav", { "--float" }, 1, 48000, 32, true },
@@ -338,7 +366,7 @@ TEST (RenderOutput, KeepsRateAndChannelsAndReports)
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.flac", {}, 1, 48000, 24, false },
 #endif
         { folder.getChildFile ("mono.wav").getFullPathName().toStdString(), "mono-out.aiff", {}, 1, 48000, 24, false },
-        // FLAC and AIFF in, from the cases above.
+    // FLAC and AIFF in, from the cases above.
 #if TESSOCK_RENDER_FLAC
         { folder.getChildFile ("mono-out.flac").getFullPathName().toStdString(), "from-flac.wav", {}, 1, 48000, 24, false },
 #endif

@@ -28,7 +28,10 @@ TEST (ArtImage, DrawFramePicksAndClampsTheCell)
     const auto bytes = pngOf (strip (4, 4, 5, indexColour));
     const auto image = imageOf (bytes);
 
-    struct Case { int index, count, expectedCell; };
+    struct Case
+    {
+        int index, count, expectedCell;
+    };
     for (const auto& c : { Case { 2, 5, 2 }, Case { -1, 5, 0 }, Case { 5, 5, 4 }, Case { 99, 5, 4 } })
     {
         auto canvas = blank (8, 8);
@@ -99,7 +102,8 @@ TEST (GlyphText, DrawsCellsWithAdvanceAndJustification)
 
     // 20 tall: advance 10 per character.
     EXPECT_FLOAT_EQ (zell::drawGlyphText (g, set, "aXB", { 0, 0, 100, 20 }, juce::Justification::left, 1.0f,
-                                          juce::Colours::white), 30.0f);
+                                          juce::Colours::white),
+                     30.0f);
     EXPECT_TRUE (near (canvas.getPixelAt (5, 10), indexColour (0))) << "lower case uses the upper-case cell";
     EXPECT_TRUE (near (canvas.getPixelAt (15, 10), juce::Colours::black)) << "unknown character: blank cell";
     EXPECT_TRUE (near (canvas.getPixelAt (25, 10), indexColour (1)));
@@ -107,7 +111,8 @@ TEST (GlyphText, DrawsCellsWithAdvanceAndJustification)
     canvas = blank (100, 20);
     juce::Graphics g2 (canvas);
     EXPECT_FLOAT_EQ (zell::drawGlyphText (g2, set, "C", { 0, 0, 100, 20 }, juce::Justification::centred, 1.0f,
-                                          juce::Colours::white), 10.0f);
+                                          juce::Colours::white),
+                     10.0f);
     EXPECT_TRUE (near (canvas.getPixelAt (50, 10), indexColour (3)));
     EXPECT_TRUE (near (canvas.getPixelAt (40, 10), juce::Colours::black));
 
@@ -123,7 +128,8 @@ TEST (GlyphText, FallsBackToTheKitFont)
     auto canvas = blank (120, 30);
     juce::Graphics g (canvas);
     EXPECT_FLOAT_EQ (zell::drawGlyphText (g, noArt, "88", { 10, 5, 100, 20 }, juce::Justification::centred, 1.0f,
-                                          juce::Colours::white), 100.0f);
+                                          juce::Colours::white),
+                     100.0f);
     int lit = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 120; ++x)
@@ -138,10 +144,12 @@ TEST (GlyphText, FallsBackToTheKitFont)
     auto canvas2 = blank (60, 20);
     juce::Graphics g2 (canvas2);
     EXPECT_FLOAT_EQ (zell::drawGlyphText (g2, narrow, "1", { 0, 0, 60, 20 }, juce::Justification::left, 1.0f,
-                                          juce::Colours::white), 60.0f);
+                                          juce::Colours::white),
+                     60.0f);
     EXPECT_FALSE (near (canvas2.getPixelAt (5, 10), juce::Colours::red));
     EXPECT_FLOAT_EQ (zell::drawGlyphText (g2, narrow, "", { 0, 0, 60, 20 }, juce::Justification::left, 1.0f,
-                                          juce::Colours::white), 60.0f);
+                                          juce::Colours::white),
+                     60.0f);
 }
 
 TEST (KitFonts, HeightsInPixelsAndBold)

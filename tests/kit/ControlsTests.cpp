@@ -134,8 +134,7 @@ TEST (ArtButton, FaceFramesWordsAndGlyphText)
     button.art = art.set.get();
     EXPECT_EQ (button.getTitle(), "Go");
 
-    const auto facePixel = [&] (bool highlighted, bool down)
-    {
+    const auto facePixel = [&] (bool highlighted, bool down) {
         juce::Image image (juce::Image::ARGB, 40, 20, true);
         juce::Graphics g (image);
         button.paintButton (g, highlighted, down);

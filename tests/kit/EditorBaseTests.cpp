@@ -33,7 +33,10 @@ const char* panelLayout = R"({"design": {"width": 560, "height": 420},
 
 TEST (EditorBase, ContentBoundsKeepTheDesignProportionsCentred)
 {
-    struct Case { juce::Rectangle<int> bounds, expected; };
+    struct Case
+    {
+        juce::Rectangle<int> bounds, expected;
+    };
     for (const auto& c : { Case { { 0, 0, 1120, 630 }, { 140, 0, 840, 630 } },
                            Case { { 0, 0, 560, 420 }, { 0, 0, 560, 420 } },
                            Case { { 0, 0, 1000, 420 }, { 220, 0, 560, 420 } },
@@ -50,7 +53,8 @@ TEST (EditorBase, DefaultScaleFromDisplayUserAreas)
     EXPECT_FLOAT_EQ (zell::EditorBase::defaultScaleForAreas (560, 420, Areas { juce::Rectangle<int> (0, 0, 1920, 1040) }), 1.5f);
     EXPECT_NEAR (zell::EditorBase::defaultScaleForAreas (560, 420, Areas { juce::Rectangle<int> (0, 0, 1366, 728) }), 1.2133f, 1e-4);
     EXPECT_NEAR (zell::EditorBase::defaultScaleForAreas (560, 420, Areas { juce::Rectangle<int> (0, 0, 1920, 1040), juce::Rectangle<int> (0, 0, 1366, 728) }),
-                 1.2133f, 1e-4) << "the smaller display decides";
+                 1.2133f, 1e-4)
+        << "the smaller display decides";
     EXPECT_FLOAT_EQ (zell::EditorBase::defaultScaleForAreas (560, 420, Areas {}), 1.5f);
     EXPECT_FLOAT_EQ (zell::EditorBase::defaultScaleForAreas (560, 420, Areas { juce::Rectangle<int> (0, 0, 0, 900) }), 1.5f)
         << "an empty user area is skipped";
@@ -263,7 +267,10 @@ TEST (AboutPanel, TextsAndRows)
     EXPECT_EQ (zell::KitSettings::makerAddress().toString (false), "https://wendlecraft.com");
     EXPECT_TRUE (panel.isOpaque());
 
-    struct Case { int w, h, x, top, columnWidth; };
+    struct Case
+    {
+        int w, h, x, top, columnWidth;
+    };
     for (const auto& c : { Case { 560, 420, 130, 127, 300 }, Case { 1120, 630, 410, 232, 300 }, Case { 200, 100, 12, -33, 176 } })
     {
         panel.setSize (c.w, c.h);
@@ -291,8 +298,7 @@ TEST (LogoBadge, DrawsTheLogoWithPressedInsetHoverAndNothingWithoutArt)
 
     zell::EditorBase::LogoBadge badge ("Wendlecraft");
     badge.setSize (44, 44);
-    const auto paintBadge = [&] (bool highlighted, bool down)
-    {
+    const auto paintBadge = [&] (bool highlighted, bool down) {
         juce::Image image (juce::Image::ARGB, 44, 44, true);
         image.clear (image.getBounds(), juce::Colours::black);
         juce::Graphics g (image);

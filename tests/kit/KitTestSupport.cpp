@@ -116,8 +116,7 @@ std::string describe (juce::Colour c)
 }
 
 TestProcessor::TestProcessor()
-    : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
-                                             .withOutput ("Out", juce::AudioChannelSet::stereo())),
+    : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())),
       parameters (*this, nullptr, "STATE",
                   { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "squeeze", 1 }, "Squeeze",
                                                                  juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 40.0f),

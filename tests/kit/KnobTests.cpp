@@ -242,8 +242,7 @@ TEST (ValueWindow, BackgroundRules)
     // Text in the kit font when there are no glyphs; dimmed uses textDim.
     window.art = nullptr;
     window.setText ("88", {});
-    const auto lit = [&]
-    {
+    const auto lit = [&] {
         const auto image = paintComponent (window, 1.0f, juce::Colours::black);
         int count = 0;
         for (int y = 0; y < 20; ++y)

@@ -88,7 +88,12 @@ TEST (KitLook, VectorKnobTrackValueArcAndPointer)
 
 TEST (KitLook, ArtKnobFilmStripFrameRoundsHalvesToEven)
 {
-    struct Case { int frames; float pos; int expectedFrame; };
+    struct Case
+    {
+        int frames;
+        float pos;
+        int expectedFrame;
+    };
     for (const auto& c : { Case { 64, 0.5f, 32 }, Case { 4, 0.5f, 2 }, Case { 6, 0.5f, 2 }, Case { 3, 0.25f, 0 },
                            Case { 5, 1.0f, 4 }, Case { 5, 0.0f, 0 } })
     {
@@ -174,7 +179,11 @@ constexpr float kitStart = 3.6651914f, kitEnd = 8.901179f;
 TEST (KitLook, ArtKnobPointsAtItsValueWhateverAngleItsPictureIsDrawnAt)
 {
     const auto white = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; };
-    struct Case { const char* layout; float drawnAt; };
+    struct Case
+    {
+        const char* layout;
+        float drawnAt;
+    };
     for (const auto& c : { Case { "{}", 0.0f }, Case { R"({"layout": {"knobAngle": [15, 0, 0, 0]}})", 15.0f },
                            Case { R"({"layout": {"knobAngle": [-40, 0, 0, 0]}})", -40.0f } })
     {
@@ -230,8 +239,7 @@ TEST (KitLook, ButtonBackgroundVectorAndStripFrames)
     zell::LookAndFeel look;
     juce::TextButton button ("b");
     button.setSize (40, 20);
-    const auto paintBackground = [&] (bool highlighted, bool down)
-    {
+    const auto paintBackground = [&] (bool highlighted, bool down) {
         juce::Image image (juce::Image::ARGB, 40, 20, true);
         image.clear (image.getBounds(), juce::Colours::black);
         juce::Graphics g (image);
@@ -346,8 +354,7 @@ TEST (KitLook, MenusOpenInsideTheEditor)
 
     EXPECT_EQ (look.getParentComponentForMenuOptions (juce::PopupMenu::Options().withTargetComponent (&inside)), &editor);
     EXPECT_EQ (look.getParentComponentForMenuOptions (juce::PopupMenu::Options().withTargetComponent (&editor)), &editor);
-    EXPECT_EQ (look.getParentComponentForMenuOptions (juce::PopupMenu::Options().withParentComponent (&outside)
-                                                                               .withTargetComponent (&inside)), &outside);
+    EXPECT_EQ (look.getParentComponentForMenuOptions (juce::PopupMenu::Options().withParentComponent (&outside).withTargetComponent (&inside)), &outside);
     const auto loose = juce::PopupMenu::Options().withTargetComponent (&outside);
     EXPECT_EQ (look.getParentComponentForMenuOptions (loose), plain.getParentComponentForMenuOptions (loose));
 }

@@ -18,7 +18,7 @@ namespace
 constexpr juce::uint32 fourCharacters (const char (&code)[5])
 {
     return ((juce::uint32) (unsigned char) code[0] << 24) | ((juce::uint32) (unsigned char) code[1] << 16)
-         | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3];
+           | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3];
 }
 } // namespace
 
@@ -44,18 +44,18 @@ TEST (TessockSettings, ClientSettingsAreTheProductsIdentity)
     EXPECT_EQ (JucePlugin_IsMidiEffect, 0);
 
     // Settings the client reads with #if: absent means 0.
-   #if ! defined (JucePlugin_AAXDisableAudioSuite)
-    #define JucePlugin_AAXDisableAudioSuite 0
-   #endif
-   #if ! defined (JucePlugin_AAXDisableDynamicProcessing)
-    #define JucePlugin_AAXDisableDynamicProcessing 0
-   #endif
-   #if ! defined (JucePlugin_AAXDisableSaveRestore)
-    #define JucePlugin_AAXDisableSaveRestore 0
-   #endif
-   #if ! defined (JucePlugin_AAXDisableDefaultSettingsChunks)
-    #define JucePlugin_AAXDisableDefaultSettingsChunks 0
-   #endif
+#if ! defined(JucePlugin_AAXDisableAudioSuite)
+ #define JucePlugin_AAXDisableAudioSuite 0
+#endif
+#if ! defined(JucePlugin_AAXDisableDynamicProcessing)
+ #define JucePlugin_AAXDisableDynamicProcessing 0
+#endif
+#if ! defined(JucePlugin_AAXDisableSaveRestore)
+ #define JucePlugin_AAXDisableSaveRestore 0
+#endif
+#if ! defined(JucePlugin_AAXDisableDefaultSettingsChunks)
+ #define JucePlugin_AAXDisableDefaultSettingsChunks 0
+#endif
     EXPECT_EQ (TESSOCK_FLAG (JucePlugin_AAXDisableBypass), 0);
     EXPECT_EQ (TESSOCK_FLAG (JucePlugin_AAXDisableMultiMono), 0);
     EXPECT_EQ (TESSOCK_FLAG (JucePlugin_AAXDisableAudioSuite), 0);
@@ -146,8 +146,7 @@ TEST (TessockAaxDescription, ComponentsFollowTheLayoutCheck)
 {
     struct AnyMatching : StubProcessor
     {
-        AnyMatching() : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
-                                                                .withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+        AnyMatching() : StubProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())) {}
         bool isBusesLayoutSupported (const BusesLayout& l) const override
         {
             return ! l.getMainOutputChannelSet().isDisabled() && l.getMainInputChannelSet() == l.getMainOutputChannelSet();

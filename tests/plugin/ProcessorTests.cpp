@@ -129,7 +129,11 @@ TEST (TessockProcessor, HasTheOneSqueezeParameter)
 TEST (TessockProcessor, AcceptsOnlyMatchingMonoOrStereo)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const std::vector<Case> cases {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
@@ -259,7 +263,11 @@ TEST (TessockProcessor, PrepareRestartsTheCountAndForgetsTheLastHostTime)
 
 TEST (TessockProcessor, ClampsTheRawSqueezeBeforeTheEngine)
 {
-    struct Case { float raw; double normalised; };
+    struct Case
+    {
+        float raw;
+        double normalised;
+    };
     const std::vector<Case> cases {
         { 250.0f, 1.0 },
         { -50.0f, 0.0 },

@@ -15,11 +15,11 @@
 // kernel32 (critical sections, SRW locks), which a program cannot interpose portably, so there
 // only allocations are counted.
 #if defined(__linux__)
-#define TESSOCK_COUNT_LOCKS 1
-#include <dlfcn.h>
-#include <pthread.h>
+ #define TESSOCK_COUNT_LOCKS 1
+ #include <dlfcn.h>
+ #include <pthread.h>
 #else
-#define TESSOCK_COUNT_LOCKS 0
+ #define TESSOCK_COUNT_LOCKS 0
 #endif
 
 using tessock::TessockProcessor;
@@ -45,7 +45,7 @@ struct Armed
     }
 };
 
-void* volatile escaped = nullptr;   // keeps the compiler from eliding counted allocations
+void* volatile escaped = nullptr; // keeps the compiler from eliding counted allocations
 
 int allocations() { return allocationcounter::allocations(); }
 int frees() { return allocationcounter::frees(); }

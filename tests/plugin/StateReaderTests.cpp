@@ -40,7 +40,11 @@ TEST (TessockStateReader, AcceptsWhatJuceWritesAndNothingFancier)
     juce::AudioProcessor::copyXmlToBinary (*xml, saved);
     EXPECT_NE (TessockStateReader::read (saved.getData(), (int) saved.getSize()), nullptr);
 
-    struct Case { std::string text; bool accepted; };
+    struct Case
+    {
+        std::string text;
+        bool accepted;
+    };
     const std::vector<Case> cases {
         { "<STATE/>", true },
         { "  <?xml version=\"1.0\"?>\n<STATE a=\"1\" b='2'>\n  <P id=\"x\"/>\n</STATE>\n", true },
@@ -75,7 +79,11 @@ TEST (TessockStateReader, AcceptsWhatJuceWritesAndNothingFancier)
 
 TEST (TessockStateReader, NumbersReadWithoutSurprises)
 {
-    struct Case { const char* text; double expected; };
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
     // clang-format off
     const std::vector<Case> cases {
         { "12.5", 12.5 }, { " -3", -3.0 }, { "+4.25", 4.25 }, { "1e3", 1000.0 }, { "7abc", 7.0 },

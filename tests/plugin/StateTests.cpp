@@ -164,7 +164,13 @@ TEST (TessockState, MissingSeedGetsANewOneThatIsSaved)
 
 TEST (TessockState, LearnedPartRoundTripsWithTheEnginesClamps)
 {
-    struct Case { double level, seconds, match; float expectLevel; double expectSeconds; float expectMatch; };
+    struct Case
+    {
+        double level, seconds, match;
+        float expectLevel;
+        double expectSeconds;
+        float expectMatch;
+    };
     const std::vector<Case> cases {
         { -20.5, 5.25, 1.5, -20.5f, 5.25, 1.5f },
         { 20.0, 50.0, 30.0, 6.0f, 10.0, 12.0f },
@@ -262,7 +268,11 @@ TEST (TessockState, PartAttributesNeverEnterTheTree)
 
 TEST (TessockState, UnusablePartValuesRestoreNothing)
 {
-    struct Case { const char* attributes; bool partKept; };
+    struct Case
+    {
+        const char* attributes;
+        bool partKept;
+    };
     const std::vector<Case> cases {
         { "partLevelDb=\"-20\" partMatchDb=\"1\"", false },
         { "partLevelDb=\"-20\" partSeconds=\"abc\" partMatchDb=\"1\"", false },
@@ -347,8 +357,7 @@ TEST (TessockState, ForeignOrBrokenDataChangesNothing)
     random.fillBitsRandomly (noise.getData(), noise.getSize());
 
     // JUCE's binary wrapping around raw text, for text JUCE itself would never write.
-    const auto wrapped = [] (const char* text, int length)
-    {
+    const auto wrapped = [] (const char* text, int length) {
         juce::MemoryBlock block;
         const juce::uint32 header[] { 0x21324356, (juce::uint32) length + 1 };
         block.append (header, sizeof (header));
@@ -428,7 +437,11 @@ TEST (TessockState, HugeOrDeepDocumentsDoNotCrash)
 
 TEST (TessockState, ParameterValuesAreClampedAndNonFiniteOnesDefault)
 {
-    struct Case { const char* value; float expected; };
+    struct Case
+    {
+        const char* value;
+        float expected;
+    };
     // clang-format off
     const std::vector<Case> cases { { "1e30", 100.0f }, { "-7", 0.0f }, { "40.04", 40.0f }, { "abc", 0.0f }, { "nan", 40.0f }, { "-inf", 40.0f },
                                     { "7e1234567890123", 40.0f }, { " +62.5", 62.5f }, { "30.0abc", 30.0f },
@@ -486,7 +499,10 @@ TEST (TessockState, ANonFiniteValueFromTheHostKeepsTheLastFiniteOneHeardAndSaved
 
 TEST (TessockState, EachParameterSavesBackAsOneElementHoldingTheValueInForce)
 {
-    struct Case { const char* children; };
+    struct Case
+    {
+        const char* children;
+    };
     const std::vector<Case> cases {
         { "" },
         { "<PARAM id=\"squeeze\"/>" },

@@ -26,8 +26,7 @@ TEST (TessockThreads, StateCallsAndMeterReadsRunBesideTheAudioThread)
     std::atomic<bool> finite { true };
     std::atomic<bool> done { false };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
 

@@ -9,14 +9,14 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TESSOCK_COUNT_ALLOCATIONS 0
+ #define TESSOCK_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TESSOCK_COUNT_ALLOCATIONS 0
-#endif
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define TESSOCK_COUNT_ALLOCATIONS 0
+ #endif
 #endif
 #ifndef TESSOCK_COUNT_ALLOCATIONS
-#define TESSOCK_COUNT_ALLOCATIONS 1
+ #define TESSOCK_COUNT_ALLOCATIONS 1
 #endif
 
 namespace
@@ -57,29 +57,29 @@ int frees() noexcept { return freeCount.load(); }
 
 #if TESSOCK_COUNT_ALLOCATIONS
 
-#ifdef _WIN32
+ #ifdef _WIN32
 // Linked with -Wl,--wrap=malloc,... (see the test's CMake): calls to malloc land in __wrap_malloc.
 extern "C" void* __real_malloc (size_t);
 extern "C" void* __real_calloc (size_t, size_t);
 extern "C" void* __real_realloc (void*, size_t);
 extern "C" void __real_free (void*);
-#define TESSOCK_C_FUNCTION(name) __wrap_##name
-#define realMalloc __real_malloc
-#define realCalloc __real_calloc
-#define realRealloc __real_realloc
-#define realFree __real_free
-#else
+  #define TESSOCK_C_FUNCTION(name) __wrap_##name
+  #define realMalloc __real_malloc
+  #define realCalloc __real_calloc
+  #define realRealloc __real_realloc
+  #define realFree __real_free
+ #else
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void* __libc_memalign (size_t, size_t);
 extern "C" void __libc_free (void*);
-#define TESSOCK_C_FUNCTION(name) name
-#define realMalloc __libc_malloc
-#define realCalloc __libc_calloc
-#define realRealloc __libc_realloc
-#define realFree __libc_free
-#endif
+  #define TESSOCK_C_FUNCTION(name) name
+  #define realMalloc __libc_malloc
+  #define realCalloc __libc_calloc
+  #define realRealloc __libc_realloc
+  #define realFree __libc_free
+ #endif
 
 extern "C"
 {
@@ -107,7 +107,7 @@ void TESSOCK_C_FUNCTION (free) (void* p)
     realFree (p);
 }
 
-#ifndef _WIN32
+ #ifndef _WIN32
 void* aligned_alloc (size_t alignment, size_t size)
 {
     noteAllocation();
@@ -120,7 +120,7 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     *result = __libc_memalign (alignment, size);
     return *result != nullptr ? 0 : ENOMEM;
 }
-#endif
+ #endif
 }
 
 namespace

@@ -13,11 +13,11 @@ bool counting() noexcept;
 // Whether malloc, calloc, realloc and free are counted too, not only operator new and delete.
 bool countsCFunctions() noexcept;
 
-void arm() noexcept;      // zeroes the counts and starts counting
+void arm() noexcept; // zeroes the counts and starts counting
 void disarm() noexcept;
 
-int allocations() noexcept;   // allocations and reallocations since arm()
-int frees() noexcept;         // frees of non-null pointers since arm()
+int allocations() noexcept; // allocations and reallocations since arm()
+int frees() noexcept;       // frees of non-null pointers since arm()
 
 struct Armed
 {

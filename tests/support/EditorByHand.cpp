@@ -84,8 +84,7 @@ void dragUp (XDriver& x, juce::Point<int> from, int pixels, const juce::String& 
 
 const Case cases[] = {
     { "at rest the knob draws the same in two frames half a second apart",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           const auto knob = onScreen (s.screenBounds(), knobArea);
           const auto first = x.capture (knob);
           x.pause (400);
@@ -94,8 +93,7 @@ const Case cases[] = {
           EXPECT_EQ (pixelsChanged (first, second), 0);
       } },
     { "hovering the knob shows the value tag",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           const auto tag = onScreen (s.screenBounds(), tagArea);
           const auto before = x.capture (tag);
           ASSERT_TRUE (before.isValid());
@@ -106,20 +104,17 @@ const Case cases[] = {
           EXPECT_GT (pixelsChanged (before, after), enough) << "the tag hangs there";
       } },
     { "a drag up turns it by its length over 250 pixels",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           dragUp (x, at (s, knobCentre), 50);
           EXPECT_NEAR (s.value(), 0.4f + 50.0f / fullRangePixels, 0.011f);
       } },
     { "a Shift-drag turns it a tenth as far",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           dragUp (x, at (s, knobCentre), 50, "shift");
           EXPECT_NEAR (s.value(), 0.4f + 5.0f / fullRangePixels, 0.0025f);
       } },
     { "a right-click opens the entry, which refuses 150",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           const auto tag = onScreen (s.screenBounds(), tagArea);
           const int paper = tag.getWidth() * tag.getHeight() / 4;
           x.xdotool ("mousemove " + point (at (s, knobCentre)) + " click 3");
@@ -137,8 +132,7 @@ const Case cases[] = {
           EXPECT_NEAR (s.value(), 0.4f, 1.0e-4f);
       } },
     { "keys step it once a click has focused it",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           x.xdotool ("mousemove " + point (at (s, knobCentre)) + " click 1 sleep 0.15 key Up sleep 0.05 key Up");
           x.pause (60);
           EXPECT_NEAR (s.value(), 0.42f, 0.0011f);
@@ -147,8 +141,7 @@ const Case cases[] = {
           EXPECT_NEAR (s.value(), 1.0f, 1.0e-6f);
       } },
     { "a double-click resets it to 40",
-      [] (XDriver& x, const EditorOnScreen& s)
-      {
+      [] (XDriver& x, const EditorOnScreen& s) {
           s.setValue (0.75f);
           x.xdotool ("mousemove " + point (at (s, knobCentre)) + " sleep 0.06 click --repeat 2 --delay 60 1");
           x.pause (120);

@@ -10,8 +10,7 @@ namespace testsupport
 {
 bool prepareWindowManagerAtoms()
 {
-    static const bool ready = []
-    {
+    static const bool ready = [] {
         if (std::getenv ("DISPLAY") == nullptr)
             return false;
         static Display* display = XOpenDisplay (nullptr);

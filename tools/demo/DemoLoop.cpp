@@ -7,7 +7,7 @@
 juce::File DemoLoop::defaultKit()
 {
 #ifdef TESSOCK_DEMO_KIT
-    return juce::File (TESSOCK_DEMO_KIT);   // a WAV copy of the kit, for builds that read no FLAC
+    return juce::File (TESSOCK_DEMO_KIT); // a WAV copy of the kit, for builds that read no FLAC
 #else
     return juce::File ("/usr/share/hydrogen/data/drumkits/Millo-Drums_v.1");
 #endif
@@ -25,7 +25,7 @@ std::optional<std::string> DemoLoop::assemble (juce::AudioBuffer<float>& out, do
     {
         auto file = kit.getChildFile (name);
         if (! file.existsAsFile())
-            file = file.withFileExtension ("wav");   // the WAV copy's spelling
+            file = file.withFileExtension ("wav"); // the WAV copy's spelling
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         if (reader == nullptr)
             return "cannot read drum sample '" + file.getFullPathName().toStdString() + "'";
@@ -35,26 +35,29 @@ std::optional<std::string> DemoLoop::assemble (juce::AudioBuffer<float>& out, do
             return "drum samples of different sample rates in '" + kit.getFullPathName().toStdString() + "'";
 
         juce::AudioBuffer<float> buffer (2, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);   // mono files fill both sides
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true); // mono files fill both sides
         samples[name] = std::move (buffer);
     }
 
     // One bar of sixteenth notes: velocity per step (0 = no hit).
-    struct Lane { const char* sample; float steps[16]; };
+    struct Lane
+    {
+        const char* sample;
+        float steps[16];
+    };
     const Lane lanes[] {
-        { kick,      { 1.0f, 0, 0, 0,  0, 0, 0.7f, 0,  0.9f, 0, 0.5f, 0,  0, 0, 0, 0 } },
-        { snare,     { 0, 0, 0, 0,  1.0f, 0, 0, 0.2f,  0, 0, 0, 0,  1.0f, 0, 0, 0.3f } },
-        { closedHat, { 0.6f, 0, 0.35f, 0,  0.6f, 0, 0.35f, 0,  0.6f, 0, 0.35f, 0,  0.6f, 0, 0, 0 } },
-        { openHat,   { 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0.45f, 0 } },
+        { kick, { 1.0f, 0, 0, 0, 0, 0, 0.7f, 0, 0.9f, 0, 0.5f, 0, 0, 0, 0, 0 } },
+        { snare, { 0, 0, 0, 0, 1.0f, 0, 0, 0.2f, 0, 0, 0, 0, 1.0f, 0, 0, 0.3f } },
+        { closedHat, { 0.6f, 0, 0.35f, 0, 0.6f, 0, 0.35f, 0, 0.6f, 0, 0.35f, 0, 0.6f, 0, 0, 0 } },
+        { openHat, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.45f, 0 } },
     };
 
     const double stepSeconds = 60.0 / bpm / 4.0;
-    const int length = (int) std::ceil (bars * 16 * stepSeconds * sampleRate) + (int) sampleRate;   // ring out
+    const int length = (int) std::ceil (bars * 16 * stepSeconds * sampleRate) + (int) sampleRate; // ring out
     out.setSize (2, length);
     out.clear();
 
-    const auto hit = [&] (const char* name, int at, float gain)
-    {
+    const auto hit = [&] (const char* name, int at, float gain) {
         const auto& s = samples[name];
         const int n = std::min (s.getNumSamples(), length - at);
         for (int c = 0; c < 2; ++c)

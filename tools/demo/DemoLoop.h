@@ -8,7 +8,7 @@
 
 struct DemoLoop
 {
-    juce::File kit;              // folder with the one-shots
+    juce::File kit; // folder with the one-shots
     double bpm = 100.0;
     int bars = 4;
 

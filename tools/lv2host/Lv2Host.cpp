@@ -46,7 +46,16 @@ struct UridTable
     const char* unmap (LV2_URID id) const { return id > 0 && id < names.size() ? names[id].c_str() : nullptr; }
 };
 
-enum class PortKind { audioIn, audioOut, controlIn, controlOut, atomIn, atomOut, other };
+enum class PortKind
+{
+    audioIn,
+    audioOut,
+    controlIn,
+    controlOut,
+    atomIn,
+    atomOut,
+    other
+};
 
 struct Port
 {
@@ -113,9 +122,9 @@ struct Lv2Host::Impl
     std::unique_ptr<AtomBuffer> inputEvents, outputEvents;
     std::vector<float> silence, scratch;
 
-    std::map<std::string, LV2_URID> writableParameters;    // full URI -> URID
+    std::map<std::string, LV2_URID> writableParameters; // full URI -> URID
     std::vector<std::pair<LV2_URID, float>> pendingSets;
-    std::map<std::string, float> reported;                  // parameter URI -> last reported value
+    std::map<std::string, float> reported; // parameter URI -> last reported value
 
     Impl()
     {
@@ -206,7 +215,7 @@ struct Lv2Host::Impl
         const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (outputEvents->bytes);
         if (out->atom.size <= sizeof (LV2_Atom_Sequence_Body) || out->atom.type != map (LV2_ATOM__Sequence)
             || out->atom.size > sizeof (outputEvents->bytes) - sizeof (LV2_Atom))
-            return;   // nothing written, as in most blocks
+            return; // nothing written, as in most blocks
 
         const auto object = map (LV2_ATOM__Object), blank = map (LV2_ATOM__Blank), set = map (LV2_PATCH__Set);
         LV2_ATOM_SEQUENCE_FOREACH (out, event)
@@ -364,11 +373,11 @@ std::optional<std::string> Lv2Host::load (const std::string& bundleDirectory, co
         {
             case PortKind::controlIn:
             case PortKind::controlOut: lilv_instance_connect_port (d.instance, i, &p.value); break;
-            case PortKind::atomIn: lilv_instance_connect_port (d.instance, i, d.inputEvents->bytes); break;
-            case PortKind::atomOut: lilv_instance_connect_port (d.instance, i, d.outputEvents->bytes); break;
-            case PortKind::audioIn: lilv_instance_connect_port (d.instance, i, d.silence.data()); break;
-            case PortKind::audioOut: lilv_instance_connect_port (d.instance, i, d.scratch.data()); break;
-            case PortKind::other: lilv_instance_connect_port (d.instance, i, nullptr); break;
+            case PortKind::atomIn:     lilv_instance_connect_port (d.instance, i, d.inputEvents->bytes); break;
+            case PortKind::atomOut:    lilv_instance_connect_port (d.instance, i, d.outputEvents->bytes); break;
+            case PortKind::audioIn:    lilv_instance_connect_port (d.instance, i, d.silence.data()); break;
+            case PortKind::audioOut:   lilv_instance_connect_port (d.instance, i, d.scratch.data()); break;
+            case PortKind::other:      lilv_instance_connect_port (d.instance, i, nullptr); break;
         }
     }
 
@@ -471,10 +480,13 @@ Lv2Host::StateDictionary Lv2Host::saveState()
     if (iface == nullptr || iface->save == nullptr)
         return dictionary;
 
-    struct Context { Impl* host; StateDictionary* out; } context { &d, &dictionary };
-
-    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t flags) -> LV2_State_Status
+    struct Context
     {
+        Impl* host;
+        StateDictionary* out;
+    } context { &d, &dictionary };
+
+    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t flags) -> LV2_State_Status {
         auto& c = *static_cast<Context*> (handle);
         const char* keyUri = c.host->urids.unmap (key);
         const char* typeUri = c.host->urids.unmap (type);
@@ -497,10 +509,13 @@ std::optional<std::string> Lv2Host::restoreState (const StateDictionary& diction
     if (iface == nullptr || iface->restore == nullptr)
         return "the plug-in has no state interface";
 
-    struct Context { Impl* host; const StateDictionary* in; } context { &d, &dictionary };
-
-    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    struct Context
     {
+        Impl* host;
+        const StateDictionary* in;
+    } context { &d, &dictionary };
+
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
         auto& c = *static_cast<Context*> (handle);
         const char* keyUri = c.host->urids.unmap (key);
         if (keyUri == nullptr)
@@ -578,8 +593,7 @@ std::optional<Lv2Host::StateDictionary> Lv2Host::stateFromText (const std::strin
         }
         else if (value.rfind ("hex:", 0) == 0 && value.size() % 2 == 0)
         {
-            const auto nibble = [] (char c) -> int
-            {
+            const auto nibble = [] (char c) -> int {
                 if (c >= '0' && c <= '9') return c - '0';
                 if (c >= 'a' && c <= 'f') return c - 'a' + 10;
                 if (c >= 'A' && c <= 'F') return c - 'A' + 10;

@@ -51,8 +51,7 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const auto value = [&] () -> std::string
-        {
+        const auto value = [&]() -> std::string {
             if (i + 1 >= argc)
             {
                 std::cerr << "tessock-lv2host: " << arg << " needs a value\n";
@@ -61,7 +60,11 @@ int main (int argc, char** argv)
             return argv[++i];
         };
 
-        if (arg == "--help") { std::cout << usage; return 0; }
+        if (arg == "--help")
+        {
+            std::cout << usage;
+            return 0;
+        }
         else if (arg == "--bundle") bundle = value();
         else if (arg == "--plugin") pluginUri = value();
         else if (arg == "--load-state") loadState = value();

@@ -32,7 +32,7 @@ public:
     }
 
     juce::int64 missingBytes = 0;
-    int dryQueries = 0;   // reads that got nothing, and questions answered "nothing left"
+    int dryQueries = 0; // reads that got nothing, and questions answered "nothing left"
 
 private:
     std::unique_ptr<juce::InputStream> source;

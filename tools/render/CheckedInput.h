@@ -30,7 +30,7 @@ private:
     CheckedInput() = default;
     int framesBeforePadding (const juce::AudioBuffer<float>&, int n) const;
 
-    WatchedStream* watch = nullptr;   // owned by the reader
+    WatchedStream* watch = nullptr; // owned by the reader
     std::unique_ptr<juce::AudioFormatReader> reader;
-    int bytesPerFrame = 0;            // 0 for compressed data
+    int bytesPerFrame = 0; // 0 for compressed data
 };

@@ -7,7 +7,7 @@ namespace
 {
 constexpr int width = 1200, height = 520;
 constexpr float left = 64, right = 16, top = 36, levelHeight = 280, gap = 36, reductionHeight = 130;
-constexpr float floorDb = -60.0f, ceilingDb = 6.0f;   // room above full scale for a hot output
+constexpr float floorDb = -60.0f, ceilingDb = 6.0f; // room above full scale for a hot output
 
 const juce::Colour background (0xff1f1d1b), grid (0xff4a453f), text (0xfff2e9dc), textDim (0xff9a918a),
     inputColour (0xff9a918a), outputColour (0xffff7a3d), reductionColour (0xffffc857);
@@ -96,8 +96,7 @@ LevelPlot::Picture LevelPlot::draw (const RenderReport& report, const juce::Stri
             c = report.history[next - 1];
     }
 
-    const auto trace = [&] (auto valueOf, auto yOf)
-    {
+    const auto trace = [&] (auto valueOf, auto yOf) {
         juce::Path path;
         for (size_t i = 0; i < columns.size(); ++i)
         {

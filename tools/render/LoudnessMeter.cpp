@@ -25,7 +25,7 @@ void LoudnessMeter::prepare (double sampleRate, int numChannels)
         const double t = (n - (length - 1) * 0.5) / oversampling;
         const double sinc = t == 0.0 ? 1.0 : std::sin (std::numbers::pi * t) / (std::numbers::pi * t);
         const double window = 0.42 - 0.5 * std::cos (2.0 * std::numbers::pi * (n + 0.5) / length)
-                            + 0.08 * std::cos (4.0 * std::numbers::pi * (n + 0.5) / length);
+                              + 0.08 * std::cos (4.0 * std::numbers::pi * (n + 0.5) / length);
         interpolator[(size_t) n] = sinc * window;
     }
 

@@ -30,8 +30,8 @@ private:
 
     struct ChannelState
     {
-        double z[2][2] {};                // direct form II transposed state per stage
-        std::vector<float> history;       // last input samples for the interpolator
+        double z[2][2] {};          // direct form II transposed state per stage
+        std::vector<float> history; // last input samples for the interpolator
         int historyPos = 0;
     };
 
@@ -45,14 +45,14 @@ private:
     Biquad shelf, highPass;
     std::vector<ChannelState> states;
 
-    int stepLength = 4800;                // 100 ms: the hop of the 400 ms gating blocks
+    int stepLength = 4800; // 100 ms: the hop of the 400 ms gating blocks
     int stepFill = 0;
     double stepEnergy = 0;
-    std::vector<double> steps;            // weighted sum of squares per 100 ms step
-    std::vector<double> blockPowers;      // mean square of every complete 400 ms block
+    std::vector<double> steps;       // weighted sum of squares per 100 ms step
+    std::vector<double> blockPowers; // mean square of every complete 400 ms block
 
     int oversampling = 4;
     int tapsPerPhase = 12;
-    std::vector<double> interpolator;     // oversampling * tapsPerPhase coefficients
+    std::vector<double> interpolator; // oversampling * tapsPerPhase coefficients
     double samplePeak = 0, truePeak = 0;
 };

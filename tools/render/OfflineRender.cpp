@@ -91,7 +91,11 @@ std::optional<std::string> checkPaths (const RenderPaths& paths)
     if (OfflineRender::sameFile (input, paths.output))
         return "output " + quoted (paths.output) + " is the input file; choose another output";
 
-    struct Named { const juce::File* file; const char* what; };
+    struct Named
+    {
+        const juce::File* file;
+        const char* what;
+    };
     const Named outputs[] { { &paths.output, "output" }, { &paths.saveState, "--save-state" }, { &paths.plot, "--plot" } };
 
     for (const auto& a : outputs)
@@ -401,7 +405,7 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
 
     auto stream = outputs.audio.createStream();
     std::unique_ptr<juce::AudioFormatWriter> writer (outputFormat->createWriterFor (stream.get(), sampleRate, (unsigned int) channels,
-                                                                                   options.floatOutput ? 32 : 24, {}, 0));
+                                                                                    options.floatOutput ? 32 : 24, {}, 0));
     if (writer == nullptr)
         return "cannot write " + extension.toStdString() + " at this sample rate and channel count";
     // The writer deletes the stream it was made with: ours lets go of it only once one took it.
@@ -424,14 +428,14 @@ std::optional<std::string> OfflineRender::run (const RenderOptions& options, Ren
     report.squeeze = squeezeParameter->convertFrom0to1 (squeezeParameter->getValue());
 
     auto loopError = renderBlocks (*input, *processor, *tessock, playHead, *writer, blockSize, report,
-                                         inputMeter, outputMeter, progress, outputFile);
+                                   inputMeter, outputMeter, progress, outputFile);
     processor->releaseResources();
     processor->setPlayHead (nullptr);
 
     if (loopError)
         return loopError;
 
-    writer.reset();   // writes the header; the checked stream is deleted with it
+    writer.reset(); // writes the header; the checked stream is deleted with it
 
     finishReport (report, inputMeter, outputMeter);
     return finishOutputs (outputs, *processor, report, inputFile);

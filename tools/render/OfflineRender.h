@@ -13,7 +13,7 @@
 struct LevelPoint
 {
     double seconds = 0;
-    float inputPeak = 0, outputPeak = 0;   // linear
+    float inputPeak = 0, outputPeak = 0; // linear
     float reductionDb = 0;
 };
 
@@ -21,16 +21,16 @@ struct RenderReport
 {
     double sampleRate = 0;
     int numChannels = 0;
-    juce::int64 numFrames = 0;             // what the input held and was rendered
-    juce::int64 claimedFrames = 0;         // what its header said
+    juce::int64 numFrames = 0;     // what the input held and was rendered
+    juce::int64 claimedFrames = 0; // what its header said
     double squeeze = 0;
     double inputLufs = 0, outputLufs = 0;
     double inputSamplePeak = 0, outputSamplePeak = 0;
     double inputTruePeak = 0, outputTruePeak = 0;
     float largestReductionDb = 0;
-    std::vector<LevelPoint> history;       // about every 10 ms
-    std::vector<std::string> warnings;     // one line each, for stderr
-    int failureStatus = 1;                 // the exit status when run() fails
+    std::vector<LevelPoint> history;   // about every 10 ms
+    std::vector<std::string> warnings; // one line each, for stderr
+    int failureStatus = 1;             // the exit status when run() fails
 
     juce::String toJson() const;
     juce::String toText() const;

@@ -88,8 +88,7 @@ std::optional<std::string> RenderOptions::parse (const std::vector<std::string>&
     {
         const auto& arg = args[i];
 
-        const auto value = [&] () -> std::optional<std::string>
-        {
+        const auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size())
                 return std::nullopt;
             return args[++i];

@@ -50,11 +50,11 @@ void removeRegisteredFiles()
     {
         if (temporaryPathInUse[i].load())
         {
-           #if JUCE_WINDOWS
+#if JUCE_WINDOWS
             std::remove (temporaryPaths[i]);
-           #else
+#else
             ::unlink (temporaryPaths[i]);
-           #endif
+#endif
         }
     }
 }
@@ -66,27 +66,27 @@ void removeRegisteredFiles()
 // raised again, blocked until this returns, so the process ends of it as usual.
 extern "C" void removeTemporaryFilesAndDie (int signalNumber)
 {
-   #if JUCE_WINDOWS
-    std::signal (signalNumber, removeTemporaryFilesAndDie);   // the C runtime reset it on entry
+#if JUCE_WINDOWS
+    std::signal (signalNumber, removeTemporaryFilesAndDie); // the C runtime reset it on entry
     removeRegisteredFiles();
     std::signal (signalNumber, SIG_DFL);
-   #else
+#else
     removeRegisteredFiles();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset (&fallback.sa_mask);
     sigaction (signalNumber, &fallback, nullptr);
-   #endif
+#endif
     std::raise (signalNumber);
 }
 } // namespace
 
 void SafeOutputFile::removeTemporaryFilesOnSignals()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     for (int s : { SIGINT, SIGTERM })
         std::signal (s, removeTemporaryFilesAndDie);
-   #else
+#else
     struct sigaction action {};
     action.sa_handler = removeTemporaryFilesAndDie;
     sigemptyset (&action.sa_mask);
@@ -97,7 +97,7 @@ void SafeOutputFile::removeTemporaryFilesOnSignals()
 
     for (int s : { SIGINT, SIGTERM, SIGHUP })
         sigaction (s, &action, nullptr);
-   #endif
+#endif
 }
 
 // Forwards to the file and remembers whether anything failed and how far the data reaches.

@@ -53,7 +53,7 @@ private:
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::FileOutputStream> file;
     bool writeFailed = false;
-    juce::int64 bytesWritten = 0;   // the end of what was written, wherever the writer seeked
+    juce::int64 bytesWritten = 0; // the end of what was written, wherever the writer seeked
     int signalSlot = -1;
     bool finished = false, committed = false;
 };

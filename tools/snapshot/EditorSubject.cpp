@@ -23,8 +23,7 @@ juce::MouseEvent pointerOn (juce::Component& c)
 {
     const auto centre = c.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, centre, now, 0, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, centre, now, 0, false };
 }
 
 class EditorScene : public snapshot::Scene

@@ -23,12 +23,36 @@ int run (const juce::StringArray& args)
         const auto arg = args[i];
         const auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-        if (arg == "--help" || arg == "-h") { printUsage(); return 0; }
-        if (arg == "--list") { printUsage(); return 0; }
-        if (arg == "--editor") { subjectName = "editor"; continue; }
-        if (arg == "--component") { subjectName = next(); continue; }
-        if (arg == "--out") { outPath = next(); continue; }
-        if (arg == "--scale") { request.scale = (float) next().getDoubleValue(); continue; }
+        if (arg == "--help" || arg == "-h")
+        {
+            printUsage();
+            return 0;
+        }
+        if (arg == "--list")
+        {
+            printUsage();
+            return 0;
+        }
+        if (arg == "--editor")
+        {
+            subjectName = "editor";
+            continue;
+        }
+        if (arg == "--component")
+        {
+            subjectName = next();
+            continue;
+        }
+        if (arg == "--out")
+        {
+            outPath = next();
+            continue;
+        }
+        if (arg == "--scale")
+        {
+            request.scale = (float) next().getDoubleValue();
+            continue;
+        }
 
         if (arg == "--size")
         {

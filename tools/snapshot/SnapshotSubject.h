@@ -13,8 +13,8 @@ namespace snapshot
 /** What was asked for on the command line. */
 struct Request
 {
-    int width = 0, height = 0;      // 0: the subject's own size
-    float scale = 1.0f;             // display scale: the image has width x scale pixels
+    int width = 0, height = 0;                    // 0: the subject's own size
+    float scale = 1.0f;                           // display scale: the image has width x scale pixels
     std::map<juce::String, juce::String> options; // every other "--key value" pair
 
     juce::String option (const juce::String& key, const juce::String& fallback = {}) const;

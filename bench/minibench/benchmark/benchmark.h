@@ -16,7 +16,12 @@ namespace benchmark
 {
 struct Counter
 {
-    enum Flags { kDefaults = 0, kIsRate = 1, kInvert = 2 };
+    enum Flags
+    {
+        kDefaults = 0,
+        kIsRate = 1,
+        kInvert = 2
+    };
     Counter (double v = 0, int f = kDefaults) : value (v), flags (f) {}
     double value;
     int flags;
@@ -119,4 +124,5 @@ inline int runAll()
 #define TESSOCK_BENCH_CONCAT2(a, b) a##b
 #define TESSOCK_BENCH_CONCAT(a, b) TESSOCK_BENCH_CONCAT2 (a, b)
 #define BENCHMARK(fn) static const int TESSOCK_BENCH_CONCAT (registered_, __LINE__) = ::benchmark::internal::add (#fn, fn)
-#define BENCHMARK_MAIN() int main() { return ::benchmark::internal::runAll(); }
+#define BENCHMARK_MAIN() \
+    int main() { return ::benchmark::internal::runAll(); }

@@ -161,8 +161,7 @@ TEST (PixelKernels, BilinearTapsMatchThePlainSetAndTheRenderersSum)
     {
         float x, y, dx, dy;
     };
-    const Walk walks[] = { { 1.3f, 1.7f, 0.61f, 0.2f }, { 2.0f, 20.5f, 0.93f, -0.31f }, { 1.01f, 9.0f, 0.4f, 0.05f },
-                           { 38.2f, 2.2f, -0.8f, 0.7f } };
+    const Walk walks[] = { { 1.3f, 1.7f, 0.61f, 0.2f }, { 2.0f, 20.5f, 0.93f, -0.31f }, { 1.01f, 9.0f, 0.4f, 0.05f }, { 38.2f, 2.2f, -0.8f, 0.7f } };
     for (const auto& walk : walks)
         for (int count : { 1, 5, 8, 13, 24, 33 })
             for (std::uint32_t weight : { 256u, 97u })
