@@ -79,8 +79,7 @@ public:
     /** The finaliser of SplitMix64. */
     static constexpr uint64_t mix (uint64_t z) noexcept
     {
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z = mixedBeforeLastStep (z);
         return z ^ (z >> 31);
     }
 
@@ -88,9 +87,13 @@ public:
         exclusive or leaves the top 24 as they are. */
     static constexpr uint32_t mixTop24 (uint64_t z) noexcept
     {
+        return static_cast<uint32_t> (mixedBeforeLastStep (z) >> 40);
+    }
+
+    static constexpr uint64_t mixedBeforeLastStep (uint64_t z) noexcept
+    {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return static_cast<uint32_t> (z >> 40);
+        return (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     }
 
     uint64_t channelSeed[2] {};
